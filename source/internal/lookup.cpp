@@ -1,0 +1,66 @@
+/*
+ * lookup.cpp --
+ *
+ *   GetIndexFromNames: Tcl_GetIndexFromObj's matching rule and messages for
+ *   tables that a command builds afresh on each call (list elements, option
+ *   names).  Tcl_GetIndexFromObj itself would cache the table's address and
+ *   the index inside the word object, and a later table at the same address
+ *   would then be answered from that stale cache; this matcher keeps nothing.
+ */
+#include "internal/prefix_match.h"
+#include "internal/zovormel.h"
+
+#include <string_view>
+
+int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
+                      const char *entity, int *indexPtr)
+{
+    int wordLength;
+    const char *wordBytes = Tcl_GetStringFromObj(word, &wordLength);
+    std::string_view key(wordBytes, static_cast<std::size_t>(wordLength));
+
+    // Small tables are the rule; a vector of views costs one allocation.
+    Scratch<std::string_view> views(names.size());
+    if (names.size() != 0 && views.data() == nullptr) {
+        return SetErrorMessage(interp, "not enough memory to look up the word");
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        int length;
+        const char *bytes = Tcl_GetStringFromObj(names[i], &length);
+        views[i] = std::string_view(bytes, static_cast<std::size_t>(length));
+    }
+    auto result = zv::match::lookup(views.span(), key);
+    if (result.kind == zv::match::Result::Found) {
+        *indexPtr = result.index;
+        return TCL_OK;
+    }
+
+    // The message, built as Tcl builds it: empty names in the middle of the
+    // table are skipped, the last one is always named after "or".
+    Tcl_Obj *message = Tcl_NewObj();
+    const char *keyString = Tcl_GetString(word);
+    Tcl_AppendStringsToObj(message,
+                           result.kind == zv::match::Result::Ambiguous ? "ambiguous " : "bad ",
+                           entity, " \"", keyString, static_cast<char *>(nullptr));
+    if (names.empty()) {
+        Tcl_AppendStringsToObj(message, "\": no valid options", static_cast<char *>(nullptr));
+    } else {
+        Tcl_AppendStringsToObj(message, "\": must be ", Tcl_GetString(names[0]),
+                               static_cast<char *>(nullptr));
+        int count = 0;
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            const char *name = Tcl_GetString(names[i]);
+            if (i + 1 == names.size()) {
+                Tcl_AppendStringsToObj(message, count > 0 ? "," : "", " or ", name,
+                                       static_cast<char *>(nullptr));
+            } else if (*name != '\0') {
+                Tcl_AppendStringsToObj(message, ", ", name, static_cast<char *>(nullptr));
+                ++count;
+            }
+        }
+    }
+    Tcl_SetObjResult(interp, message);
+    Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "INDEX", entity, keyString,
+                     static_cast<char *>(nullptr));
+    return TCL_ERROR;
+}

@@ -1,0 +1,211 @@
+/*
+ * zovormel.h --
+ *
+ *   The library's one internal header: every command and math-function
+ *   procedure that the registration tables name, the helpers shared across
+ *   command families, and the small RAII holders that keep reference counts
+ *   and scratch memory right on every path.
+ */
+#ifndef ZOVORMEL_INTERNAL_H
+#define ZOVORMEL_INTERNAL_H
+
+#include <tcl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <span>
+#include <utility>
+
+#ifndef ZOVORMEL_VERSION
+#define ZOVORMEL_VERSION "1.3"
+#endif
+#ifndef ZOVORMEL_TCL_MIN_VERSION
+#define ZOVORMEL_TCL_MIN_VERSION "8.3"
+#endif
+
+/* Headers of Tcl 8.4 and later give Tcl_Value a wideValue field. */
+#if TCL_MAJOR_VERSION > 8 || (TCL_MAJOR_VERSION == 8 && TCL_MINOR_VERSION >= 4)
+#define ZOVORMEL_HAVE_WIDE_VALUE 1
+#else
+#define ZOVORMEL_HAVE_WIDE_VALUE 0
+#endif
+
+#define ZV_EXPORT extern "C" __attribute__((visibility("default")))
+
+/* Exported entry points, called by [load]. */
+ZV_EXPORT int Zovormel_Init(Tcl_Interp *interp);
+ZV_EXPORT int Zovormel_SafeInit(Tcl_Interp *interp);
+
+/* ---- expr functions (client data selects the variant) ----------------- */
+int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+int MinMaxFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+int TypeTestFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+int ParityFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+
+/* Dispatcher installed as ::tcl::mathfunc::min / max: two arguments go to
+ * MinMaxFunc, any other count to the interpreter's own function. */
+int MinMaxDispatchObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[]);
+
+/* ---- commands ---------------------------------------------------------- */
+#define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
+ZV_OBJ_CMD(ThrowObjCmd);
+ZV_OBJ_CMD(TryObjCmd);
+ZV_OBJ_CMD(CompleteObjCmd);
+ZV_OBJ_CMD(DecodeObjCmd);
+ZV_OBJ_CMD(LinlistObjCmd);
+ZV_OBJ_CMD(LdeleteObjCmd);
+ZV_OBJ_CMD(LextendObjCmd);
+ZV_OBJ_CMD(LshrinkObjCmd);
+ZV_OBJ_CMD(LchangeObjCmd);
+ZV_OBJ_CMD(LnextPrevObjCmd);
+ZV_OBJ_CMD(LassignObjCmd);
+ZV_OBJ_CMD(LevalObjCmd);
+ZV_OBJ_CMD(LstatObjCmd);
+ZV_OBJ_CMD(LunionObjCmd);
+ZV_OBJ_CMD(LinterMinusObjCmd);
+ZV_OBJ_CMD(LmirrorObjCmd);
+ZV_OBJ_CMD(LoopObjCmd);
+ZV_OBJ_CMD(DoObjCmd);
+ZV_OBJ_CMD(FincrObjCmd);
+ZV_OBJ_CMD(OptionsObjCmd);
+ZV_OBJ_CMD(HexdumpObjCmd);
+ZV_OBJ_CMD(EncryptObjCmd);
+ZV_OBJ_CMD(DecryptObjCmd);
+ZV_OBJ_CMD(ChecksumObjCmd);
+ZV_OBJ_CMD(HashObjCmd);
+ZV_OBJ_CMD(CommentObjCmd);
+#undef ZV_OBJ_CMD
+
+/* ---- helpers shared across families ------------------------------------ */
+
+/* List index word ("12", "end", "end-0", "end-N") read against a list of
+ * length L.  TCL_ERROR leaves the bad-index message as the result. */
+int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, int length, int *indexPtr);
+
+/* Converts byteCount bytes of 32-bit words in place between big-endian byte
+ * order and host order; a no-op on big-endian hosts. */
+void SwapWordsToBigEndian(void *words, int byteCount);
+
+/* Tcl_GetIndexFromObj's rules and messages, matched against this call's
+ * names only (nothing is cached in the word).  entity is "option", "value"...
+ * On failure the result holds Tcl's standard "bad ..."/"ambiguous ..."
+ * message and errorCode is TCL LOOKUP INDEX entity word. */
+int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
+                      const char *entity, int *indexPtr);
+
+/* Moves an existing command (for example Tcl's own [try] or the
+ * ::tcl::mathfunc::min procedure) to stashName so that a replacement can
+ * still reach it.  Does nothing when the command does not exist or a command
+ * is already stashed there (a second load into the same interpreter).
+ * Returns 1 when a command is stashed under stashName afterwards. */
+int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName);
+
+/* Sets a fixed message as the whole interpreter result. */
+inline int SetErrorMessage(Tcl_Interp *interp, const char *message)
+{
+    Tcl_SetStringObj(Tcl_GetObjResult(interp), message, -1);
+    return TCL_ERROR;
+}
+
+/* ---- RAII holders -------------------------------------------------------- */
+
+/* Owns one reference to a Tcl_Obj. */
+class ObjRef {
+  public:
+    ObjRef() noexcept = default;
+    explicit ObjRef(Tcl_Obj *obj) noexcept : obj_(obj)
+    {
+        if (obj_) {
+            Tcl_IncrRefCount(obj_);
+        }
+    }
+    ObjRef(const ObjRef &) = delete;
+    ObjRef &operator=(const ObjRef &) = delete;
+    ObjRef(ObjRef &&other) noexcept : obj_(std::exchange(other.obj_, nullptr)) {}
+    ObjRef &operator=(ObjRef &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            obj_ = std::exchange(other.obj_, nullptr);
+        }
+        return *this;
+    }
+    ~ObjRef() { reset(); }
+
+    void reset(Tcl_Obj *obj = nullptr) noexcept
+    {
+        if (obj) {
+            Tcl_IncrRefCount(obj);
+        }
+        if (obj_) {
+            Tcl_DecrRefCount(obj_);
+        }
+        obj_ = obj;
+    }
+    Tcl_Obj *get() const noexcept { return obj_; }
+    Tcl_Obj *operator->() const noexcept { return obj_; }
+    explicit operator bool() const noexcept { return obj_ != nullptr; }
+
+  private:
+    Tcl_Obj *obj_ = nullptr;
+};
+
+/* Scratch memory of count elements of a trivially copyable type, taken with
+ * Tcl_Alloc and released with Tcl_Free.  The sanitizer build uses the system
+ * allocator instead, so that the sanitizer sees every byte of it (Tcl's
+ * threaded allocator would hide overruns inside its pools). */
+template <class T>
+class Scratch {
+  public:
+    Scratch() noexcept = default;
+    explicit Scratch(std::size_t count) noexcept { allocate(count); }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch() { release(); }
+
+    /* Returns false (and holds nothing) when count bytes cannot be had. */
+    bool allocate(std::size_t count) noexcept
+    {
+        release();
+        if (count == 0) {
+            count_ = 0;
+            return true;
+        }
+        if (count > std::numeric_limits<unsigned int>::max() / sizeof(T)) {
+            return false;
+        }
+        auto bytes = static_cast<unsigned int>(count * sizeof(T));
+#ifdef ZOVORMEL_SYSTEM_ALLOC
+        ptr_ = static_cast<T *>(std::malloc(bytes));
+#else
+        ptr_ = reinterpret_cast<T *>(Tcl_AttemptAlloc(bytes));
+#endif
+        count_ = ptr_ ? count : 0;
+        return ptr_ != nullptr;
+    }
+    void release() noexcept
+    {
+        if (ptr_) {
+#ifdef ZOVORMEL_SYSTEM_ALLOC
+            std::free(ptr_);
+#else
+            Tcl_Free(reinterpret_cast<char *>(ptr_));
+#endif
+        }
+        ptr_ = nullptr;
+        count_ = 0;
+    }
+    T *data() const noexcept { return ptr_; }
+    std::size_t size() const noexcept { return count_; }
+    T &operator[](std::size_t i) const noexcept { return ptr_[i]; }
+    std::span<T> span() const noexcept { return {ptr_, count_}; }
+
+  private:
+    T *ptr_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+#endif /* ZOVORMEL_INTERNAL_H */

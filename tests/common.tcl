@@ -1,0 +1,56 @@
+# common.tcl --
+#
+#   Shared set-up of the script-level tests.  The library replaces some of
+#   Tcl's own commands (try, throw, lassign, min, max), so it is loaded into
+#   child interpreters and the test harness keeps Tcl's own versions.
+#
+#     zv script            evaluates script in the shared child interpreter
+#     zvtest::child ?-safe?  a fresh child (or safe child) with the library
+#     zvtest::finish       reports, cleans up and exits non-zero on failure
+
+package require tcltest 2
+namespace import ::tcltest::*
+
+namespace eval zvtest {
+    variable library
+    if {[info exists ::env(ZOVORMEL_LIBRARY)]} {
+        set library $::env(ZOVORMEL_LIBRARY)
+    } else {
+        set library [file join [file dirname [info script]] .. build libzoVormel13.so]
+    }
+    set library [file normalize $library]
+
+    proc child {args} {
+        variable library
+        set i [interp create {*}$args]
+        load $library zoVormel $i
+        return $i
+    }
+
+    variable shared [child]
+
+    # Tests and their outcomes: exit status 1 when any test failed, so that
+    # CTest (and make test) sees the failure.
+    proc finish {} {
+        set failed $::tcltest::numTests(Failed)
+        ::tcltest::cleanupTests
+        exit [expr {$failed > 0}]
+    }
+}
+
+proc zv {script} {
+    interp eval $::zvtest::shared $script
+}
+
+# A table-driven test: rows of {name script expected} run in the shared child.
+proc zvtable {prefix rows} {
+    foreach {name script expected} $rows {
+        test $prefix-$name $script -body [list zv $script] -result $expected
+    }
+}
+# Same, for rows that must fail with the given message.
+proc zverrors {prefix rows} {
+    foreach {name script expected} $rows {
+        test $prefix-$name $script -body [list zv $script] -returnCodes error -result $expected
+    }
+}
