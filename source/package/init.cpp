@@ -37,6 +37,8 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"hexdump", HexdumpObjCmd, 0},
+    CommandRow{"checksum", ChecksumObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
