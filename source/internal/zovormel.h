@@ -45,9 +45,21 @@ int TypeTestFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ParityFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 
-/* Dispatcher installed as ::tcl::mathfunc::min / max: two arguments go to
- * MinMaxFunc, any other count to the interpreter's own function. */
-int MinMaxDispatchObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[]);
+/* One row of the math-function registration table. */
+struct MathFuncRow {
+    const char *name;
+    int argCount;
+    Tcl_MathProc *proc;
+    int clientData;
+};
+
+/* The command that stands as ::tcl::mathfunc::NAME for a row (its client
+ * data): calls the row's procedure directly for arguments that are plain
+ * integers or doubles, and hands every other call to the interpreter's own
+ * math-function wrapper kept as ::zoVormel::mathfunc::NAME, or, for a call
+ * of min or max with other than two arguments, to Tcl's own function kept
+ * as ::zoVormel::builtin::NAME. */
+int MathFuncObjCmd(ClientData row, Tcl_Interp *, int, Tcl_Obj *const[]);
 
 /* ---- commands ---------------------------------------------------------- */
 #define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])

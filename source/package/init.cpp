@@ -13,13 +13,6 @@
 
 namespace {
 
-struct MathFuncRow {
-    const char *name;
-    int argCount;
-    Tcl_MathProc *proc;
-    int clientData;
-};
-
 struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
@@ -44,6 +37,8 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"hexdump", HexdumpObjCmd, 0},
+    CommandRow{"checksum", ChecksumObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
@@ -52,27 +47,28 @@ ClientData AsClientData(int value)
     return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(value));
 }
 
-/* Tcl 8.5 and later define min() and max() for any number of arguments, and
- * other libraries call them so.  The two-argument functions of this library
- * are registered as usual, then moved aside, and a dispatcher takes the
- * function's place: two arguments reach the library's function, any other
- * count the interpreter's own, which was stashed before. */
-void InstallMinMax(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType *argTypes)
+/* Registers one expr function.  Tcl_CreateMathFunc makes the command
+ * ::tcl::mathfunc::NAME around the procedure; that wrapper is kept aside and
+ * a direct command takes its place, which spares plain integer and double
+ * arguments the wrapper's conversions and hands everything else to it.
+ * Tcl 8.5 and later define min() and max() for any number of arguments,
+ * and other libraries call them so: Tcl's own is kept too, for the calls
+ * with other than two arguments. */
+void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType *argTypes)
 {
-    char builtin[64], mathfunc[64], twoArgs[64];
-    std::snprintf(mathfunc, sizeof mathfunc, "::tcl::mathfunc::%s", row.name);
+    char command[64], builtin[64], wrapper[64];
+    std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
     std::snprintf(builtin, sizeof builtin, "::zoVormel::builtin::%s", row.name);
-    std::snprintf(twoArgs, sizeof twoArgs, "::zoVormel::mathfunc::%s", row.name);
+    std::snprintf(wrapper, sizeof wrapper, "::zoVormel::mathfunc::%s", row.name);
 
-    bool haveOriginal = StashCommand(interp, mathfunc, builtin) != 0;
-    Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
-    if (!haveOriginal) {
-        return;
+    if (row.proc == MinMaxFunc) {
+        StashCommand(interp, command, builtin);
     }
-    Tcl_DeleteCommand(interp, twoArgs);
-    if (StashCommand(interp, mathfunc, twoArgs)) {
-        Tcl_CreateObjCommand(interp, mathfunc, MinMaxDispatchObjCmd, AsClientData(row.clientData),
-                             nullptr);
+    Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
+    Tcl_DeleteCommand(interp, wrapper);  // from an earlier load into this interpreter
+    if (StashCommand(interp, command, wrapper)) {
+        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd,
+                             const_cast<MathFuncRow *>(&row), nullptr);
     }
 }
 
@@ -113,31 +109,6 @@ int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName)
     return code == TCL_OK && Tcl_GetCommandInfo(interp, stashName, &info);
 }
 
-int MinMaxDispatchObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
-{
-    const char *name = clientData ? "max" : "min";
-    char target[64];
-    std::snprintf(target, sizeof target, objc == 3 ? "::zoVormel::mathfunc::%s" : "::zoVormel::builtin::%s",
-                  name);
-    Tcl_CmdInfo info;
-    if (objc == 3 && Tcl_GetCommandInfo(interp, target, &info) && info.isNativeObjectProc) {
-        // The two-argument form: the interpreter's own math-function wrapper
-        // around MinMaxFunc, called directly.
-        return info.objProc(info.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
-    }
-    // Any other count, through the interpreter (the original is a procedure).
-    Scratch<Tcl_Obj *> words(static_cast<std::size_t>(objc));
-    if (objc > 0 && !words.data()) {
-        return SetErrorMessage(interp, "not enough memory");
-    }
-    ObjRef command(Tcl_NewStringObj(target, -1));
-    words[0] = command.get();
-    for (int i = 1; i < objc; ++i) {
-        words[i] = objv[i];
-    }
-    return Tcl_EvalObjv(interp, objc, words.data(), 0);
-}
-
 /*
  * /# ?word ...?
  *   Does nothing: a comment that may stand wherever a command may.  Its
@@ -156,12 +127,7 @@ int Zovormel_Init(Tcl_Interp *interp)
 
     static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
     for (const auto &row : kMathFuncs) {
-        if (row.proc == MinMaxFunc) {
-            InstallMinMax(interp, row, argTypes);
-        } else {
-            Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc,
-                               AsClientData(row.clientData));
-        }
+        RegisterMathFunc(interp, row, argTypes);
     }
     for (const auto &row : kCommands) {
         if (row.stash) {

@@ -1,0 +1,42 @@
+/*
+ * hexdump_core.h --
+ *
+ *   The line formatter of the classic hex dump, with no Tcl types.  A line
+ *   shows up to 16 bytes:
+ *
+ *     columns 0-5     the offset, six lowercase hex digits (more when the
+ *                     offset needs them: seven from 2^24, eight from 2^28)
+ *     then 2 spaces   (fewer when the offset is wider)
+ *     8+3i, 9+3i      byte i as two lowercase hex digits, then a space
+ *     55, 56          spaces
+ *     57+i            byte i as itself when it lies from 0x20 to 0x7E,
+ *                     otherwise "."
+ *
+ *   Columns of missing bytes on a short last line stay spaces, so every line
+ *   with a six-digit offset is 73 characters long.  The byte fields keep
+ *   their columns whatever the offset's width; each digit beyond six makes
+ *   the line one character longer, with the extra spaces at the end.
+ */
+#ifndef ZOVORMEL_BINARY_HEXDUMP_CORE_H
+#define ZOVORMEL_BINARY_HEXDUMP_CORE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zv::hexdump {
+
+inline constexpr std::size_t kBytesPerLine = 16;
+/* Length of a line whose offset has six digits, and the most any line needs
+ * (an offset of eight digits). */
+inline constexpr std::size_t kLineLength = 73;
+inline constexpr std::size_t kMaxLineLength = 75;
+
+/* Writes the line for bytes (at most 16 of them; more are ignored) found at
+ * offset into out and returns its length.  out is not terminated. */
+std::size_t FormatLine(std::uint32_t offset, std::span<const std::uint8_t> bytes,
+                       std::span<char, kMaxLineLength> out) noexcept;
+
+}  // namespace zv::hexdump
+
+#endif /* ZOVORMEL_BINARY_HEXDUMP_CORE_H */

@@ -1,0 +1,72 @@
+// Tests of the hex-dump line formatter.
+#include "binary/hexdump_core.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Line(std::uint32_t offset, const std::vector<std::uint8_t> &bytes)
+{
+    std::array<char, zv::hexdump::kMaxLineLength> out;
+    out.fill('#');
+    std::size_t length = zv::hexdump::FormatLine(offset, bytes, out);
+    return {out.data(), length};
+}
+
+TEST(Hexdump, ShortLinePadsWithSpaces)
+{
+    EXPECT_EQ(Line(0, {0x41, 0x42, 0x0A}),
+              "000000  41 42 0a" + std::string(41, ' ') + "AB." + std::string(13, ' '));
+    EXPECT_EQ(Line(0, {}), "000000" + std::string(67, ' '));
+}
+
+TEST(Hexdump, FullLineColumns)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 16; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(0x30 + i));
+    }
+    EXPECT_EQ(Line(0xabcdf0, bytes),
+              "abcdf0  30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f  0123456789:;<=>?");
+    // More than 16 bytes: only the first 16 are shown.
+    bytes.push_back(0x41);
+    EXPECT_EQ(Line(0, bytes).size(), 73u);
+    EXPECT_EQ(Line(0, bytes).back(), '?');
+}
+
+TEST(Hexdump, PrintableRange)
+{
+    std::string text = Line(0, {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF, 0x2E});
+    EXPECT_EQ(text.substr(8, 24), "00 1f 20 7e 7f 80 ff 2e ");
+    EXPECT_EQ(text.substr(57, 8), ".. ~....");
+    // Each byte value on its own, at every column.
+    for (int b = 0; b < 256; ++b) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(b % 16) + 1, 0x41);
+        bytes.back() = static_cast<std::uint8_t>(b);
+        std::string s = Line(0, bytes);
+        std::size_t i = bytes.size() - 1;
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        EXPECT_EQ(s.substr(8 + 3 * i, 2), hex);
+        EXPECT_EQ(s[57 + i], (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.') << b;
+    }
+}
+
+TEST(Hexdump, WideOffsetsKeepByteColumns)
+{
+    // Six digits up to 2^24 - 16, seven from 2^24, eight from 2^28; the byte
+    // fields stay where they are and the line grows at its end.
+    EXPECT_EQ(Line(0xFFFFF0, {0x61}), "fffff0  61" + std::string(47, ' ') + "a" + std::string(15, ' '));
+    EXPECT_EQ(Line(0x1000000, {0x61}), "1000000 61" + std::string(47, ' ') + "a" + std::string(16, ' '));
+    EXPECT_EQ(Line(0x10000000, {0x61}), "1000000061" + std::string(47, ' ') + "a" + std::string(17, ' '));
+    EXPECT_EQ(Line(0xFFFFFFF0, {0x61}).substr(0, 10), "fffffff061");
+    EXPECT_EQ(Line(0xFFFFFFF0, {0x61}).size(), zv::hexdump::kMaxLineLength);
+}
+
+}  // namespace
