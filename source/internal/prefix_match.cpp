@@ -26,11 +26,13 @@ Result lookup(std::span<const std::string_view> names, std::string_view word) no
             candidate = static_cast<int>(i);
         }
     }
-    if (word.empty() || abbreviations == 0) {
-        return {Result::NotFound, -1};
-    }
+    // The empty word abbreviates every name, so with two names or more it is
+    // ambiguous, as Tcl_GetIndexFromObj calls it; it never selects a name.
     if (abbreviations > 1) {
         return {Result::Ambiguous, -1};
+    }
+    if (word.empty() || abbreviations == 0) {
+        return {Result::NotFound, -1};
     }
     return {Result::Found, candidate};
 }

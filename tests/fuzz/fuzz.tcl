@@ -443,6 +443,16 @@ namespace eval fuzz {
                         lappend fault "decrypt returned more bytes than the frame holds"
                     }
                 }
+                complete {
+                    # Tcl's own prefix matcher gives the same element or the
+                    # same message (an empty list has a message of its own).
+                    if {$n == 2 && ![catch {llength [lindex $words 1]} len] && $len > 0} {
+                        set pc [catch {::tcl::prefix match -message value [lindex $words 1] [lindex $words 0]} pr]
+                        if {$pc != $code || $pr ne $r} {
+                            lappend fault "complete differs from Tcl's prefix match: [list $pc $pr]"
+                        }
+                    }
+                }
                 linlist {
                     if {$code == 0 && $r ni {0 1}} {
                         lappend fault "linlist gave $r"
