@@ -51,6 +51,7 @@ if {$fuzz::opt(-library) eq ""} {
 }
 set fuzz::opt(-library) [file normalize $fuzz::opt(-library)]
 expr {srand($fuzz::opt(-seed))}
+source [file join [file dirname [info script]] present.tcl]
 
 # ---- the words ---------------------------------------------------------------
 
@@ -579,27 +580,6 @@ proc fuzz::fault {what cmd words {detail {}}} {
     }
 }
 
-# Whether the child has the library's command of that name.  Where Tcl has
-# a command of the same name (try, throw, lassign), the library's replaces
-# it, which shows in how a call of it is compiled: Tcl compiles its own
-# inline, a command that the library registered is invoked.
-proc fuzz::present {cmd} {
-    variable child
-    if {[interp eval $child [list info commands $cmd]] eq ""} {
-        return 0
-    }
-    set plain [interp create]
-    set own [interp eval $plain [list info commands $cmd]]
-    # Each interpreter compiles a probe object of its own.
-    set theirs [interp eval $plain [list ::tcl::unsupported::disassemble script "$cmd a b"]]
-    interp delete $plain
-    if {$own eq ""} {
-        return 1
-    }
-    set ours [interp eval $child [list ::tcl::unsupported::disassemble script "$cmd a b"]]
-    return [expr {![string match *invoke* $theirs] && [string match *invoke* $ours]}]
-}
-
 # ---- the run ----------------------------------------------------------------------
 
 proc fuzz::run {} {
@@ -616,7 +596,7 @@ proc fuzz::run {} {
     newChild
     set targets {}
     foreach {cmd counts kinds rest pure} $vocabulary {
-        if {![present $cmd]} {
+        if {![zvPresent $child $cmd]} {
             puts "fuzz: $cmd: skipped: not present"
             continue
         }
