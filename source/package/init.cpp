@@ -44,6 +44,9 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"encrypt", EncryptObjCmd, 0},
+    CommandRow{"decrypt", DecryptObjCmd, 0},
+    CommandRow{"hash", HashObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
