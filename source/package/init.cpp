@@ -38,7 +38,10 @@ constexpr std::array kMathFuncs{
 
 constexpr std::array kCommands{
     CommandRow{"hexdump", HexdumpObjCmd, 0},
+    CommandRow{"encrypt", EncryptObjCmd, 0},
+    CommandRow{"decrypt", DecryptObjCmd, 0},
     CommandRow{"checksum", ChecksumObjCmd, 0},
+    CommandRow{"hash", HashObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 

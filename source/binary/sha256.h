@@ -1,0 +1,20 @@
+// sha256.h -- SHA-256 (FIPS 180-2, "Secure Hash Standard") over a message
+// held in memory.
+#ifndef ZOVORMEL_SHA256_H
+#define ZOVORMEL_SHA256_H
+
+#include <cstdint>
+
+inline constexpr int kSha256DigestSize = 32;
+
+// Writes the 32-byte digest of the length bytes at data to digest (H0 first,
+// each state word most significant byte first).  length is 0 or more; the
+// message is only read.  Uses nothing but its arguments and locals.
+void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest);
+
+// The SHA-256 compression of one block: block holds the sixteen message
+// words M0..M15 as host integers (it is not changed); state holds H0..H7 and
+// is updated.
+void Sha256Transform(std::uint32_t *state, const std::uint32_t *block);
+
+#endif
