@@ -1,0 +1,24 @@
+// sha256_fuzz.cpp -- Sha256Digest against OpenSSL's SHA-256 on any message.
+#include "binary/sha256.h"
+
+#include <openssl/sha.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // A copy of exactly the message's size, so that a read beyond its end
+    // is seen by the sanitizer.
+    std::unique_ptr<std::uint8_t[]> message(new std::uint8_t[size == 0 ? 1 : size]);
+    std::memcpy(message.get(), data, size);
+    std::uint8_t ours[32], theirs[32];
+    Sha256Digest(message.get(), static_cast<int>(size), ours);
+    SHA256(message.get(), size, theirs);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        std::abort();
+    }
+    return 0;
+}
