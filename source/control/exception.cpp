@@ -126,6 +126,11 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
     case 2:
         Tcl_SetObjErrorCode(interp, objv[1]);
+        // The interpreter hands a command an unshared empty result; a caller
+        // that invokes the procedure directly might not.
+        if (Tcl_IsShared(Tcl_GetObjResult(interp))) {
+            Tcl_SetObjResult(interp, Tcl_NewObj());
+        }
         Tcl_AppendStringsToObj(Tcl_GetObjResult(interp), "Exception '", Tcl_GetString(objv[1]), "' thrown.",
                                static_cast<char *>(nullptr));
         return TCL_ERROR;
