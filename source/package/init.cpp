@@ -37,6 +37,11 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"throw", ThrowObjCmd, 0},
+    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try"},
+    CommandRow{"loop", LoopObjCmd, 0},
+    CommandRow{"do", DoObjCmd, 0},
+    CommandRow{"fincr", FincrObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},
     CommandRow{"encrypt", EncryptObjCmd, 0},
     CommandRow{"decrypt", DecryptObjCmd, 0},
