@@ -44,6 +44,7 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
