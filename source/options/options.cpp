@@ -6,6 +6,7 @@
  */
 #include "internal/zovormel.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -27,7 +28,13 @@ std::string_view StringOf(Tcl_Obj *obj)
  * outlive that. */
 class NameTable {
   public:
-    explicit NameTable(std::size_t count) noexcept : slots_(count) {}
+    /* Room for count names: on the stack for the usual few specs. */
+    explicit NameTable(std::size_t count) noexcept : slots_(local_.data())
+    {
+        if (count > local_.size()) {
+            slots_ = heap_.allocate(count) ? heap_.data() : nullptr;
+        }
+    }
     NameTable(const NameTable &) = delete;
     NameTable &operator=(const NameTable &) = delete;
     ~NameTable()
@@ -36,17 +43,19 @@ class NameTable {
             Tcl_DecrRefCount(slots_[i]);
         }
     }
-    bool allocated(std::size_t count) const noexcept { return count == 0 || slots_.data() != nullptr; }
+    bool ok() const noexcept { return slots_ != nullptr; }
     void push(Tcl_Obj *name) noexcept
     {
         Tcl_IncrRefCount(name);
         slots_[filled_++] = name;
     }
     Tcl_Obj *operator[](std::size_t i) const noexcept { return slots_[i]; }
-    std::span<Tcl_Obj *const> names() const noexcept { return {slots_.data(), filled_}; }
+    std::span<Tcl_Obj *const> names() const noexcept { return {slots_, filled_}; }
 
   private:
-    Scratch<Tcl_Obj *> slots_;
+    std::array<Tcl_Obj *, 16> local_{};
+    Scratch<Tcl_Obj *> heap_;
+    Tcl_Obj **slots_;
     std::size_t filled_ = 0;
 };
 
@@ -115,12 +124,13 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
 
-    // An absent variable is no error: the unset's message is dropped.
-    Tcl_UnsetVar2(interp, Tcl_GetString(varName), nullptr, TCL_LEAVE_ERR_MSG);
+    // An absent variable is no error: the unset's message would be dropped
+    // at once, so none is asked for.
+    Tcl_UnsetVar2(interp, Tcl_GetString(varName), nullptr, 0);
     Tcl_ResetResult(interp);
 
     NameTable table(static_cast<std::size_t>(specCount));
-    if (!table.allocated(static_cast<std::size_t>(specCount))) {
+    if (!table.ok()) {
         return SetErrorMessage(interp, "not enough memory for the option table");
     }
     for (int k = 0; k < specCount; ++k) {
