@@ -42,6 +42,7 @@ constexpr std::array kCommands{
     CommandRow{"loop", LoopObjCmd, 0},
     CommandRow{"do", DoObjCmd, 0},
     CommandRow{"fincr", FincrObjCmd, 0},
+    CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},
     CommandRow{"encrypt", EncryptObjCmd, 0},
     CommandRow{"decrypt", DecryptObjCmd, 0},
