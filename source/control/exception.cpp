@@ -238,3 +238,22 @@ int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
     return code == TCL_ERROR ? saved.restore(interp) : code;
 }
+
+/*
+ * The non-recursive entry of [try], which the interpreter uses from scripts:
+ * a call in the syntax of Tcl's own [try] is swapped over to it, so that its
+ * body may yield inside a coroutine as it could before the library was
+ * loaded.  Every other call runs TryObjCmd.
+ */
+int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+#if ZOVORMEL_HAVE_NR
+    if (objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"))) {
+        Tcl_Command builtin = Tcl_FindCommand(interp, kBuiltinTry, nullptr, TCL_GLOBAL_ONLY);
+        if (builtin) {
+            return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
+        }
+    }
+#endif
+    return TryObjCmd(clientData, interp, objc, objv);
+}

@@ -20,6 +20,9 @@ struct CommandRow {
     /* Where a command of the same name that the interpreter already has is
      * kept, for commands that hand some calls on to it; nullptr otherwise. */
     const char *stash = nullptr;
+    /* The non-recursive entry point, for commands that hand calls on to a
+     * command that may yield inside a coroutine; nullptr otherwise. */
+    Tcl_ObjCmdProc *nreProc = nullptr;
 };
 
 constexpr std::array kMathFuncs{
@@ -38,7 +41,7 @@ constexpr std::array kMathFuncs{
 
 constexpr std::array kCommands{
     CommandRow{"throw", ThrowObjCmd, 0},
-    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try"},
+    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try", TryNRObjCmd},
     CommandRow{"loop", LoopObjCmd, 0},
     CommandRow{"do", DoObjCmd, 0},
     CommandRow{"fincr", FincrObjCmd, 0},
@@ -142,6 +145,13 @@ int Zovormel_Init(Tcl_Interp *interp)
         if (row.stash) {
             StashCommand(interp, row.name, row.stash);
         }
+#if ZOVORMEL_HAVE_NR
+        if (row.nreProc) {
+            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, AsClientData(row.clientData),
+                                nullptr);
+            continue;
+        }
+#endif
         Tcl_CreateObjCommand(interp, row.name, row.proc, AsClientData(row.clientData), nullptr);
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
