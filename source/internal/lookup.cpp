@@ -10,6 +10,7 @@
 #include "internal/prefix_match.h"
 #include "internal/zovormel.h"
 
+#include <array>
 #include <string_view>
 
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
@@ -19,31 +20,36 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
     const char *wordBytes = Tcl_GetStringFromObj(word, &wordLength);
     std::string_view key(wordBytes, static_cast<std::size_t>(wordLength));
 
-    // Small tables are the rule; a vector of views costs one allocation.
-    Scratch<std::string_view> views(names.size());
-    if (names.size() != 0 && views.data() == nullptr) {
-        return SetErrorMessage(interp, "not enough memory to look up the word");
+    // Small tables are the rule and live on the stack; larger ones cost one
+    // allocation.
+    std::array<std::string_view, 16> local;
+    Scratch<std::string_view> heap;
+    std::span<std::string_view> views(local.data(), names.size());
+    if (names.size() > local.size()) {
+        if (!heap.allocate(names.size())) {
+            return SetErrorMessage(interp, "not enough memory to look up the word");
+        }
+        views = heap.span();
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         int length;
         const char *bytes = Tcl_GetStringFromObj(names[i], &length);
         views[i] = std::string_view(bytes, static_cast<std::size_t>(length));
     }
-    auto result = zv::match::lookup(views.span(), key);
+    auto result = zv::match::lookup(views, key);
     if (result.kind == zv::match::Result::Found) {
         *indexPtr = result.index;
         return TCL_OK;
     }
 
-    // The message, built as Tcl builds it: empty names in the middle of the
-    // table are skipped, the last one is always named after "or".
+    // The message, built as Tcl builds it: leading empty names are skipped
+    // (a table of nothing else has "no valid options"), so are empty names in
+    // the middle, and the last one is always named after "or".
     Tcl_Obj *message = Tcl_NewObj();
     const char *keyString = Tcl_GetString(word);
     Tcl_AppendStringsToObj(message,
                            result.kind == zv::match::Result::Ambiguous ? "ambiguous " : "bad ",
                            entity, " \"", keyString, static_cast<char *>(nullptr));
-    // Empty names at the start of the table are not listed at all; a table
-    // of empty names only offers no valid options.
     std::size_t first = 0;
     while (first < names.size() && *Tcl_GetString(names[first]) == '\0') {
         ++first;

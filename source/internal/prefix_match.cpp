@@ -26,8 +26,8 @@ Result lookup(std::span<const std::string_view> names, std::string_view word) no
             candidate = static_cast<int>(i);
         }
     }
-    // The empty word abbreviates every name, so with two names or more it is
-    // ambiguous, as Tcl_GetIndexFromObj calls it; it never selects a name.
+    // The empty word begins every name but abbreviates none; Tcl still calls
+    // it ambiguous when there are several names.
     if (abbreviations > 1) {
         return {Result::Ambiguous, -1};
     }

@@ -1,7 +1,8 @@
 // prefix_match.h -- the name lookup rule of Tcl_GetIndexFromObj (flags 0),
 // as a plain function over byte strings: an exact match wins, the first of
 // equal names is taken, otherwise the word must be a non-empty prefix of
-// exactly one name.
+// exactly one name (the empty word never is, and is "ambiguous" against
+// several names, as Tcl reports it).
 #ifndef ZOVORMEL_PREFIX_MATCH_H
 #define ZOVORMEL_PREFIX_MATCH_H
 

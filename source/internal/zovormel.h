@@ -32,6 +32,13 @@
 #define ZOVORMEL_HAVE_WIDE_VALUE 0
 #endif
 
+/* Tcl 8.6 and later run commands non-recursively (coroutines need it). */
+#if TCL_MAJOR_VERSION > 8 || (TCL_MAJOR_VERSION == 8 && TCL_MINOR_VERSION >= 6)
+#define ZOVORMEL_HAVE_NR 1
+#else
+#define ZOVORMEL_HAVE_NR 0
+#endif
+
 #define ZV_EXPORT extern "C" __attribute__((visibility("default")))
 
 /* Exported entry points, called by [load]. */
@@ -65,6 +72,7 @@ int MathFuncObjCmd(ClientData row, Tcl_Interp *, int, Tcl_Obj *const[]);
 #define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 ZV_OBJ_CMD(ThrowObjCmd);
 ZV_OBJ_CMD(TryObjCmd);
+ZV_OBJ_CMD(TryNRObjCmd); /* non-recursive entry of [try] */
 ZV_OBJ_CMD(CompleteObjCmd);
 ZV_OBJ_CMD(DecodeObjCmd);
 ZV_OBJ_CMD(LinlistObjCmd);

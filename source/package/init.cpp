@@ -20,6 +20,9 @@ struct CommandRow {
     /* Where a command of the same name that the interpreter already has is
      * kept, for commands that hand some calls on to it; nullptr otherwise. */
     const char *stash = nullptr;
+    /* The non-recursive entry point, for commands that hand calls on to a
+     * command that may yield inside a coroutine; nullptr otherwise. */
+    Tcl_ObjCmdProc *nreProc = nullptr;
 };
 
 constexpr std::array kMathFuncs{
@@ -37,6 +40,12 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"throw", ThrowObjCmd, 0},
+    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try", TryNRObjCmd},
+    CommandRow{"loop", LoopObjCmd, 0},
+    CommandRow{"do", DoObjCmd, 0},
+    CommandRow{"fincr", FincrObjCmd, 0},
+    CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},
     CommandRow{"encrypt", EncryptObjCmd, 0},
     CommandRow{"decrypt", DecryptObjCmd, 0},
@@ -136,6 +145,13 @@ int Zovormel_Init(Tcl_Interp *interp)
         if (row.stash) {
             StashCommand(interp, row.name, row.stash);
         }
+#if ZOVORMEL_HAVE_NR
+        if (row.nreProc) {
+            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, AsClientData(row.clientData),
+                                nullptr);
+            continue;
+        }
+#endif
         Tcl_CreateObjCommand(interp, row.name, row.proc, AsClientData(row.clientData), nullptr);
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
