@@ -150,6 +150,7 @@ namespace eval fuzz {
         lappend pool(cipher) [bytes $n]
     }
     variable ciphers 0
+    variable pairs {}
 
     set pool(any) {}
     foreach k {int dbl idx list str name kw bytes spec} {
@@ -157,7 +158,7 @@ namespace eval fuzz {
     }
     # Words that a command may take as a script to evaluate once: anything
     # but scripts that loop (no command here loops over its word).
-    set pool(once) [concat $pool(script) $pool(script) $pool(any)]
+    set pool(once) $pool(any)
 }
 
 # One word of a kind; "elem" is an element of the call's list (when it has
@@ -180,6 +181,9 @@ proc fuzz::word {kind words} {
         }
         body {
             return [pick $pool(script)]
+        }
+        once {
+            return [pick [if {rand() < 0.75} {set pool(script)} {set pool(once)}]]
         }
         bytes {
             if {rand() < 0.4} {
@@ -272,11 +276,34 @@ proc fuzz::arguments {cmd} {
                 lset words 0 -size
             }
         }
+        try {
+            # Mostly the keywords where they belong.
+            for {set i 1} {$i < $n} {incr i 3} {
+                if {rand() < 0.85} {
+                    lset words $i catch
+                }
+            }
+            if {$n >= 3 && $n % 3 != 1 && rand() < 0.5} {
+                lset words end-1 finally
+            }
+        }
         options {
-            # Without a switch the variable name comes first.
-            if {$n >= 3 && rand() < 0.4} {
-                lset words 0 [word name {}]
-                lset words 1 [word list {}]
+            if {$n >= 3} {
+                set r [expr {rand()}]
+                if {$r < 0.4} {
+                    # Without a switch the variable name comes first.
+                    lset words 0 [word name {}]
+                    lset words 1 [word list {}]
+                } elseif {$r < 0.8} {
+                    lset words 0 [pick {-nocomplain -allowargs}]
+                }
+            }
+        }
+        decrypt {
+            # Often a ciphertext with the key that made it.
+            variable pairs
+            if {$n == 2 && [llength $pairs] && rand() < 0.5} {
+                set words [pick $pairs]
             }
         }
         lchange {
@@ -592,6 +619,7 @@ proc fuzz::run {} {
     variable percmd
     variable pool
     variable ciphers
+    variable pairs
 
     newChild
     set targets {}
@@ -637,6 +665,9 @@ proc fuzz::run {} {
                 continue
             }
             lassign $answer code r problems
+            if {$code == 0} {
+                dict incr percmd "$name\(\) ok"
+            }
             foreach p $problems {
                 fault $p "expr $name" $values "code $code: [show $r]"
             }
@@ -666,6 +697,9 @@ proc fuzz::run {} {
             continue
         }
         lassign $answer code r problems
+        if {$code == 0} {
+            dict incr percmd "$cmd ok"
+        }
         foreach p $problems {
             fault $p $cmd $words "code $code: [show $r]"
         }
@@ -677,8 +711,9 @@ proc fuzz::run {} {
                     "unshared: $code [show $r]; shared: [lindex $again 0] [show [lindex $again 1]]"
             }
         }
-        if {$cmd eq "encrypt" && $code == 0 && $ciphers < 40} {
+        if {$cmd eq "encrypt" && $code == 0 && $ciphers < 60} {
             lappend pool(cipher) $r
+            lappend pairs [list [lindex $words 0] $r]
             incr ciphers
         }
         if {$calls % 1000 == 0 && [catch {interp eval $child ::fz::alive}]} {
@@ -689,7 +724,10 @@ proc fuzz::run {} {
     interp delete $child
 }
 
-fuzz::run
-puts "fuzz: seed $fuzz::opt(-seed): $fuzz::calls calls, $fuzz::faults faults"
-puts [list fuzz-result $fuzz::opt(-seed) $fuzz::calls $fuzz::faults $fuzz::percmd]
-exit [expr {$fuzz::faults > 0}]
+# Sourced with ::fuzzNoRun set, the procedures are defined and nothing runs.
+if {![info exists ::fuzzNoRun]} {
+    fuzz::run
+    puts "fuzz: seed $fuzz::opt(-seed): $fuzz::calls calls, $fuzz::faults faults"
+    puts [list fuzz-result $fuzz::opt(-seed) $fuzz::calls $fuzz::faults $fuzz::percmd]
+    exit [expr {$fuzz::faults > 0}]
+}

@@ -11,12 +11,21 @@ proc zvPresent {interp cmd} {
     }
     set plain [interp create]
     set own [interp eval $plain [list info commands $cmd]]
-    # Each interpreter compiles a probe object of its own.
-    set theirs [interp eval $plain [list ::tcl::unsupported::disassemble script "$cmd a b"]]
-    interp delete $plain
     if {$own eq ""} {
+        interp delete $plain
         return 1
     }
-    set ours [interp eval $interp [list ::tcl::unsupported::disassemble script "$cmd a b"]]
-    return [expr {![string match *invoke* $theirs] && [string match *invoke* $ours]}]
+    # Probes that Tcl compiles for its own commands without invoking any.
+    # Each interpreter must compile a probe object of its own (a text of
+    # its own): the disassembler would show the other's compiled form.
+    set replaced 0
+    foreach probe [list "$cmd {}" "$cmd a b"] {
+        set theirs [interp eval $plain [list ::tcl::unsupported::disassemble script "$probe "]]
+        set ours [interp eval $interp [list ::tcl::unsupported::disassemble script "$probe  "]]
+        if {![string match *invoke* $theirs] && [string match *invoke* $ours]} {
+            set replaced 1
+        }
+    }
+    interp delete $plain
+    return $replaced
 }

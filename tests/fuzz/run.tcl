@@ -135,10 +135,14 @@ for {set j 0} {$j < $opt(-jobs)} {incr j} {
 file delete -force $tmp
 
 set seconds [expr {([clock milliseconds] - $start) / 1000.0}]
-puts "fuzz: calls per command:"
+puts "fuzz: calls per command (and the share that completed with TCL_OK):"
 set line "  "
 dict for {cmd count} $percmd {
-    append line [format "%-10s %7d   " $cmd $count]
+    if {[llength $cmd] > 1} {
+        continue
+    }
+    set ok [expr {[dict exists $percmd "$cmd ok"] ? [dict get $percmd "$cmd ok"] : 0}]
+    append line [format "%-10s %7d (%2d%%)   " $cmd $count [expr {100 * $ok / max(1, $count)}]]
     if {[string length $line] > 90} {
         puts $line
         set line "  "
