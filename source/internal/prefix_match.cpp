@@ -26,11 +26,13 @@ Result lookup(std::span<const std::string_view> names, std::string_view word) no
             candidate = static_cast<int>(i);
         }
     }
-    if (word.empty() || abbreviations == 0) {
-        return {Result::NotFound, -1};
-    }
+    // The empty word is a prefix of every name but never an abbreviation;
+    // like any word it is reported as ambiguous when it prefixes several.
     if (abbreviations > 1) {
         return {Result::Ambiguous, -1};
+    }
+    if (word.empty() || abbreviations == 0) {
+        return {Result::NotFound, -1};
     }
     return {Result::Found, candidate};
 }

@@ -44,6 +44,17 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"complete", CompleteObjCmd, 0},
+    CommandRow{"decode", DecodeObjCmd, 0},
+    CommandRow{"linlist", LinlistObjCmd, 0},
+    CommandRow{"ldelete", LdeleteObjCmd, 0},
+    CommandRow{"lextend", LextendObjCmd, 0},
+    CommandRow{"lshrink", LshrinkObjCmd, 0},
+    CommandRow{"lchange", LchangeObjCmd, 0},
+    CommandRow{"lnext", LnextPrevObjCmd, 1},
+    CommandRow{"lprev", LnextPrevObjCmd, 0},
+    CommandRow{"lassign", LassignObjCmd, 0},
+    CommandRow{"lmirror", LmirrorObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
