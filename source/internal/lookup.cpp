@@ -35,20 +35,25 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
         return TCL_OK;
     }
 
-    // The message, built as Tcl builds it: empty names in the middle of the
-    // table are skipped, the last one is always named after "or".
+    // The message, built as Tcl builds it: empty names before the first
+    // non-empty one and in the middle of the table are skipped, the last one
+    // is always named after "or"; a table of empty names offers none.
     Tcl_Obj *message = Tcl_NewObj();
     const char *keyString = Tcl_GetString(word);
     Tcl_AppendStringsToObj(message,
                            result.kind == zv::match::Result::Ambiguous ? "ambiguous " : "bad ",
                            entity, " \"", keyString, static_cast<char *>(nullptr));
-    if (names.empty()) {
+    std::size_t first = 0;
+    while (first < names.size() && views[first].empty()) {
+        ++first;
+    }
+    if (first == names.size()) {
         Tcl_AppendStringsToObj(message, "\": no valid options", static_cast<char *>(nullptr));
     } else {
-        Tcl_AppendStringsToObj(message, "\": must be ", Tcl_GetString(names[0]),
+        Tcl_AppendStringsToObj(message, "\": must be ", Tcl_GetString(names[first]),
                                static_cast<char *>(nullptr));
         int count = 0;
-        for (std::size_t i = 1; i < names.size(); ++i) {
+        for (std::size_t i = first + 1; i < names.size(); ++i) {
             const char *name = Tcl_GetString(names[i]);
             if (i + 1 == names.size()) {
                 Tcl_AppendStringsToObj(message, count > 0 ? "," : "", " or ", name,
