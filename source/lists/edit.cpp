@@ -11,6 +11,7 @@
 #include "lists/element_match.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 using zv::lists::SameString;
@@ -51,6 +52,15 @@ class WorkingList {
         }
         return current_;
     }
+    /* True while a change would first have to copy the list. */
+    bool shared() const noexcept { return shared_; }
+    /* Takes fresh, a new list object, as the copy to be returned. */
+    void adopt(Tcl_Obj *fresh) noexcept
+    {
+        current_ = fresh;
+        copy_.reset(fresh);
+        shared_ = false;
+    }
     int setResult(Tcl_Interp *interp) const noexcept
     {
         Tcl_SetObjResult(interp, current_);
@@ -79,8 +89,9 @@ bool TakeStrings(Scratch<std::string_view> &out, Tcl_Obj *const *first, std::siz
 /* Index of the first string in values equal to obj's string, or -1. */
 int FindString(Tcl_Obj *obj, std::span<const std::string_view> values) noexcept
 {
+    std::string_view text = StringOf(obj);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (SameString(obj, values[i])) {
+        if (values[i] == text) {
             return static_cast<int>(i);
         }
     }
@@ -101,18 +112,21 @@ constexpr std::size_t kRunsCutSeparately = 16;
 
 /*
  * Removes the elements at positions (ascending, distinct, all inside the
- * list) from the unshared list.  Runs of neighbouring positions are cut from
- * the last to the first, so the positions below a cut stay valid; with many
- * scattered positions the kept elements replace the whole content at once,
- * which costs one pass instead of one move of the tail per deletion.
+ * list) from the working list.  Runs of neighbouring positions are cut from
+ * the last to the first, so the positions below a cut stay valid.  Many
+ * scattered positions are handled in one pass instead of one move of the
+ * tail per deletion: the kept elements go into a new list when the argument
+ * is shared (the copy a change would make anyway), and replace the whole
+ * content of an unshared list in place.
  */
-int DeletePositions(Tcl_Interp *interp, Tcl_Obj *list, std::span<const int> positions)
+int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> positions)
 {
     std::size_t runs = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         runs += i == 0 || positions[i] != positions[i - 1] + 1;
     }
     if (runs <= kRunsCutSeparately) {
+        Tcl_Obj *list = work.writable();
         std::size_t end = positions.size();
         while (end > 0) {
             std::size_t start = end - 1;
@@ -130,14 +144,30 @@ int DeletePositions(Tcl_Interp *interp, Tcl_Obj *list, std::span<const int> posi
 
     int count;
     Tcl_Obj **elems;
-    if (Tcl_ListObjGetElements(interp, list, &count, &elems) != TCL_OK) {
+    if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<Tcl_Obj *> kept(static_cast<std::size_t>(count) - positions.size());
-    if (kept.size() != 0 && kept.data() == nullptr) {
+    auto keptCount = static_cast<int>(static_cast<std::size_t>(count) - positions.size());
+    if (work.shared()) {
+        // Room for every kept element is reserved up front.
+        Tcl_Obj *fresh = Tcl_NewListObj(keptCount, nullptr);
+        work.adopt(fresh);
+        std::size_t next = 0;
+        for (int i = 0; i < count; ++i) {
+            if (next < positions.size() && positions[next] == i) {
+                ++next;
+            } else if (Tcl_ListObjAppendElement(interp, fresh, elems[i]) != TCL_OK) {
+                return TCL_ERROR;
+            }
+        }
+        return TCL_OK;
+    }
+
+    Scratch<Tcl_Obj *> kept(static_cast<std::size_t>(keptCount));
+    if (keptCount != 0 && kept.data() == nullptr) {
         return SetErrorMessage(interp, kNoMemory);
     }
-    std::size_t next = 0, keptCount = 0;
+    std::size_t next = 0, taken = 0;
     for (int i = 0; i < count; ++i) {
         if (next < positions.size() && positions[next] == i) {
             ++next;
@@ -145,10 +175,10 @@ int DeletePositions(Tcl_Interp *interp, Tcl_Obj *list, std::span<const int> posi
         }
         // Held here while the list lets go of its old content.
         Tcl_IncrRefCount(elems[i]);
-        kept[keptCount++] = elems[i];
+        kept[taken++] = elems[i];
     }
-    int code = Tcl_ListObjReplace(interp, list, 0, count, static_cast<int>(keptCount), kept.data());
-    for (std::size_t i = 0; i < keptCount; ++i) {
+    int code = Tcl_ListObjReplace(interp, work.get(), 0, count, keptCount, kept.data());
+    for (std::size_t i = 0; i < taken; ++i) {
         Tcl_DecrRefCount(kept[i]);
     }
     return code;
@@ -183,7 +213,9 @@ int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
             return TCL_ERROR;
         }
     }
-    std::qsort(indices.data(), indices.size(), sizeof(int), CompareInts);
+    if (indices.size() > 1) {
+        std::qsort(indices.data(), indices.size(), sizeof(int), CompareInts);
+    }
 
     // Keep each distinct index inside the list once, still ascending.
     std::size_t kept = 0;
@@ -194,7 +226,7 @@ int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         }
     }
     if (kept != 0 &&
-        DeletePositions(interp, work.writable(), std::span<const int>(indices.data(), kept)) != TCL_OK) {
+        DeletePositions(interp, work, std::span<const int>(indices.data(), kept)) != TCL_OK) {
         return TCL_ERROR;
     }
     return work.setResult(interp);
@@ -265,7 +297,7 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         }
     }
     if (found != 0 &&
-        DeletePositions(interp, work.writable(), std::span<const int>(positions.data(), found)) != TCL_OK) {
+        DeletePositions(interp, work, std::span<const int>(positions.data(), found)) != TCL_OK) {
         return TCL_ERROR;
     }
     return work.setResult(interp);
@@ -371,13 +403,22 @@ int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<Tcl_Obj *> reversed(static_cast<std::size_t>(count));
-    if (count > 0 && reversed.data() == nullptr) {
-        return SetErrorMessage(interp, kNoMemory);
+    // Room for all the elements is reserved when the list is made; they go
+    // in, last first, a block at a time.
+    ObjRef mirror(Tcl_NewListObj(count, nullptr));
+    Tcl_Obj *block[256];
+    int done = 0;
+    while (done < count) {
+        int n = 0;
+        while (n < static_cast<int>(std::size(block)) && done + n < count) {
+            block[n] = elems[count - 1 - done - n];
+            ++n;
+        }
+        if (Tcl_ListObjReplace(interp, mirror.get(), done, 0, n, block) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        done += n;
     }
-    for (int i = 0; i < count; ++i) {
-        reversed[static_cast<std::size_t>(i)] = elems[count - 1 - i];
-    }
-    Tcl_SetObjResult(interp, Tcl_NewListObj(count, reversed.data()));
+    Tcl_SetObjResult(interp, mirror.get());
     return TCL_OK;
 }
