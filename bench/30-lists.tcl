@@ -14,7 +14,17 @@ set peer [bench::usec {
     set l [lreplace $l[set l {}] 50000 50000]
     set l [lreplace $l[set l {}] 10 10]
 } 100]
-bench::compare "ldelete (unshared) 3 indices" $ours "lreplace x3 (unshared)" $peer
+bench::compare "ldelete (unshared) 3 indices" $ours "lreplace x3 (compiled)" $peer
+# The compiled lreplace always copies; called through a variable it runs as
+# a plain command, which edits an unshared list in place.
+set l [lrange $big 0 end]
+set cmd lreplace
+set peer [bench::usec {
+    set l [$cmd $l[set l {}] end-10 end-10]
+    set l [$cmd $l[set l {}] 50000 50000]
+    set l [$cmd $l[set l {}] 10 10]
+} 100]
+bench::compare "ldelete (unshared) 3 indices" $ours "lreplace x3 (in place)" $peer
 
 bench::compare "lmirror" [bench::usec {lmirror $big} 50] \
     "lreverse" [bench::usec {lreverse $big} 50]
@@ -40,4 +50,4 @@ bench::compare "lshrink, 1 value" [bench::usec {lshrink $big {*}$one} 20] \
     "lsearch -all -inline -not" [bench::usec {lsearchShrink $big $one} 20]
 bench::compare "lshrink, 100 values" [bench::usec {lshrink $big {*}$hundred} 3] \
     "lsearch -all -inline -not x100" [bench::usec {lsearchShrink $big $hundred} 3]
-unset big l
+unset big l cmd

@@ -149,16 +149,20 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
     }
     auto keptCount = static_cast<int>(static_cast<std::size_t>(count) - positions.size());
     if (work.shared()) {
-        // Room for every kept element is reserved up front.
+        // Room for every kept element is reserved up front; the kept runs
+        // between the deleted positions go in one call each.
         Tcl_Obj *fresh = Tcl_NewListObj(keptCount, nullptr);
         work.adopt(fresh);
-        std::size_t next = 0;
-        for (int i = 0; i < count; ++i) {
-            if (next < positions.size() && positions[next] == i) {
-                ++next;
-            } else if (Tcl_ListObjAppendElement(interp, fresh, elems[i]) != TCL_OK) {
-                return TCL_ERROR;
+        int filled = 0, runStart = 0;
+        for (std::size_t next = 0; next <= positions.size(); ++next) {
+            int runEnd = next < positions.size() ? positions[next] : count;
+            if (runEnd > runStart) {
+                if (Tcl_ListObjReplace(interp, fresh, filled, 0, runEnd - runStart, elems + runStart) != TCL_OK) {
+                    return TCL_ERROR;
+                }
+                filled += runEnd - runStart;
             }
+            runStart = runEnd + 1;
         }
         return TCL_OK;
     }

@@ -11,13 +11,17 @@
 
 #include "internal/zovormel.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace zv::lists {
 
+/* The string representation, read straight from the object when it has one
+ * (bytes and length are public fields of Tcl_Obj), else made by Tcl. */
 inline std::string_view StringOf(Tcl_Obj *obj)
 {
+    if (obj->bytes != nullptr) {
+        return {obj->bytes, static_cast<std::size_t>(obj->length)};
+    }
     int length;
     const char *bytes = Tcl_GetStringFromObj(obj, &length);
     return {bytes, static_cast<std::size_t>(length)};
@@ -26,10 +30,7 @@ inline std::string_view StringOf(Tcl_Obj *obj)
 /* True when obj's string representation is exactly text. */
 inline bool SameString(Tcl_Obj *obj, std::string_view text)
 {
-    int length;
-    const char *bytes = Tcl_GetStringFromObj(obj, &length);
-    return static_cast<std::size_t>(length) == text.size() &&
-           (length == 0 || std::memcmp(bytes, text.data(), text.size()) == 0);
+    return StringOf(obj) == text;
 }
 
 }  // namespace zv::lists
