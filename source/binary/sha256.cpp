@@ -113,46 +113,57 @@ void Sha256Transform(std::uint32_t *state, const std::uint32_t *block)
     state[7] += h;
 }
 
-void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest)
+namespace zv::sha256 {
+
+void compressPortable(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks)
+{
+    std::uint32_t block[16];
+    for (; blocks > 0; --blocks, data += 64) {
+        std::memcpy(block, data, 64);
+        SwapWordsToBigEndian(block, 64);
+        Sha256Transform(state, block);
+    }
+}
+
+BlockFunction selected() noexcept
+{
+    static const BlockFunction chosen = haveShaExtensions() ? compressShaExtensions : compressPortable;
+    return chosen;
+}
+
+void digestWith(BlockFunction compress, const std::uint8_t *data, int length, std::uint8_t *digest)
 {
     std::uint32_t state[8];
     for (int i = 0; i < 8; ++i) {
         state[i] = kInitialHash[i];
     }
     const auto n = static_cast<std::uint32_t>(length < 0 ? 0 : length);
-    // The 64-bit bit count n * 8 as two words; n < 2^31, so the high word
-    // is at most 3.
-    const std::uint32_t lengthHigh = n >> 29;
-    const std::uint32_t lengthLow = n << 3;
+    compress(state, data, n / 64);
+    data += n & ~std::uint32_t{63};
+    const std::uint32_t remaining = n % 64;
 
-    std::uint32_t block[16];
-    auto *bytes = reinterpret_cast<std::uint8_t *>(block);
-    std::uint32_t remaining = n;
-    for (; remaining >= 64; remaining -= 64, data += 64) {
-        std::memcpy(bytes, data, 64);
-        SwapWordsToBigEndian(block, 64);
-        Sha256Transform(state, block);
-    }
-
-    // The last r bytes, the 0x80 marker, zero fill and the length field: one
-    // final block when r <= 55, two otherwise.
+    // The last r bytes, the 0x80 marker, zero fill and the 64-bit bit count
+    // most significant byte first: one final block when r <= 55, two
+    // otherwise.  n < 2^31, so the bit count needs 34 bits.
+    std::uint8_t tail[128] = {};
     if (remaining > 0) {
-        std::memcpy(bytes, data, remaining);
+        std::memcpy(tail, data, remaining);
     }
-    bytes[remaining] = 0x80;
-    if (remaining <= 55) {
-        std::memset(bytes + remaining + 1, 0, 55 - remaining);
-        SwapWordsToBigEndian(block, 56);
-    } else {
-        std::memset(bytes + remaining + 1, 0, 63 - remaining);
-        SwapWordsToBigEndian(block, 64);
-        Sha256Transform(state, block);
-        std::memset(bytes, 0, 56);
-    }
-    block[14] = lengthHigh;
-    block[15] = lengthLow;
-    Sha256Transform(state, block);
+    tail[remaining] = 0x80;
+    const std::size_t tailBlocks = remaining <= 55 ? 1 : 2;
+    std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
+    zv::byteorder::StoreBigEndian32(lengthField, n >> 29);
+    zv::byteorder::StoreBigEndian32(lengthField + 4, n << 3);
+    compress(state, tail, tailBlocks);
 
-    std::memcpy(digest, state, kSha256DigestSize);
-    SwapWordsToBigEndian(digest, kSha256DigestSize);
+    for (int i = 0; i < 8; ++i) {
+        zv::byteorder::StoreBigEndian32(digest + 4 * i, state[i]);
+    }
+}
+
+}  // namespace zv::sha256
+
+void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest)
+{
+    zv::sha256::digestWith(zv::sha256::selected(), data, length, digest);
 }

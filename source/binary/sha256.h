@@ -3,6 +3,7 @@
 #ifndef ZOVORMEL_SHA256_H
 #define ZOVORMEL_SHA256_H
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kSha256DigestSize = 32;
@@ -16,5 +17,26 @@ void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest);
 // words M0..M15 as host integers (it is not changed); state holds H0..H7 and
 // is updated.
 void Sha256Transform(std::uint32_t *state, const std::uint32_t *block);
+
+namespace zv::sha256 {
+
+// Compresses blocks consecutive 64-byte blocks of message bytes into the
+// eight state words.
+using BlockFunction = void (*)(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks);
+
+// Portable: each block's words converted to host order, then Sha256Transform.
+void compressPortable(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks);
+
+// The x86 SHA extensions (SHA-NI); call only where haveShaExtensions() says so.
+void compressShaExtensions(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks);
+bool haveShaExtensions() noexcept;
+
+// The fastest function this processor runs, chosen once for the process.
+BlockFunction selected() noexcept;
+
+// Sha256Digest through the given block function.
+void digestWith(BlockFunction compress, const std::uint8_t *data, int length, std::uint8_t *digest);
+
+}  // namespace zv::sha256
 
 #endif

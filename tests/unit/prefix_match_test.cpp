@@ -1,4 +1,4 @@
-// Unit tests of zv::match::lookup: Tcl_GetIndexFromObj's rule with flags 0.
+// Tests of the name lookup rule shared by complete, lstat and options.
 #include "internal/prefix_match.h"
 
 #include <gtest/gtest.h>
@@ -8,34 +8,69 @@
 
 namespace {
 
+using zv::match::lookup;
 using zv::match::Result;
 
-Result Look(std::vector<std::string_view> names, std::string_view word)
+Result find(std::vector<std::string_view> names, std::string_view word)
 {
-    return zv::match::lookup(names, word);
+    return lookup(names, word);
 }
 
-TEST(PrefixMatch, ExactBeatsPrefixAndFirstOfEqualWins)
+void expectFound(const Result &r, int index)
 {
-    EXPECT_EQ(Look({"apple", "applesauce"}, "apple").index, 0);
-    EXPECT_EQ(Look({"ab", "a", "a"}, "a").index, 1);
-    EXPECT_EQ(Look({"count", "min", "max"}, "c").index, 0);
-    EXPECT_EQ(Look({"count", "min", "max"}, "m").kind, Result::Ambiguous);
-    EXPECT_EQ(Look({"apple", "apple"}, "app").kind, Result::Ambiguous);
-    EXPECT_EQ(Look({"a", "b"}, "z").kind, Result::NotFound);
-    EXPECT_EQ(Look({}, "z").kind, Result::NotFound);
+    EXPECT_EQ(r.kind, Result::Found);
+    EXPECT_EQ(r.index, index);
 }
 
-// The empty word abbreviates every name: with two names or more Tcl calls it
-// ambiguous ("ambiguous value """), with one it is a bad value, and it never
-// selects a name; it matches an empty name exactly.
+TEST(PrefixMatch, ExactBeatsPrefix)
+{
+    expectFound(find({"applesauce", "apple"}, "apple"), 1);
+    expectFound(find({"apple", "applesauce"}, "apple"), 0);
+    expectFound(find({"ab", "a", "abc"}, "a"), 1);
+}
+
+TEST(PrefixMatch, UniquePrefix)
+{
+    expectFound(find({"apple", "banana"}, "ap"), 0);
+    expectFound(find({"apple", "banana"}, "b"), 1);
+    EXPECT_EQ(find({"apple", "banana"}, "apples").kind, Result::NotFound);
+    EXPECT_EQ(find({"apple", "banana"}, "Apple").kind, Result::NotFound);
+}
+
+TEST(PrefixMatch, FirstOfEqualNames)
+{
+    expectFound(find({"x", "apple", "apple"}, "apple"), 1);
+    expectFound(find({"", "a", ""}, ""), 0);
+}
+
+TEST(PrefixMatch, Ambiguity)
+{
+    EXPECT_EQ(find({"apple", "avocado"}, "a").kind, Result::Ambiguous);
+    // Equal names count separately when the word only abbreviates them.
+    EXPECT_EQ(find({"apple", "apple"}, "app").kind, Result::Ambiguous);
+}
+
+// The empty word equals an empty name, is never an abbreviation, and is
+// ambiguous (as in Tcl's message) when there are several names.
 TEST(PrefixMatch, EmptyWord)
 {
-    EXPECT_EQ(Look({"a", "b"}, "").kind, Result::Ambiguous);
-    EXPECT_EQ(Look({";", "\xba"}, "").kind, Result::Ambiguous);
-    EXPECT_EQ(Look({"apple"}, "").kind, Result::NotFound);
-    EXPECT_EQ(Look({}, "").kind, Result::NotFound);
-    EXPECT_EQ(Look({"a", "", "b"}, "").index, 1);
+    EXPECT_EQ(find({"apple"}, "").kind, Result::NotFound);
+    EXPECT_EQ(find({"a", "b"}, "").kind, Result::Ambiguous);
+    EXPECT_EQ(find({}, "").kind, Result::NotFound);
+    expectFound(find({"a", ""}, ""), 1);
+}
+
+TEST(PrefixMatch, EmptyTable)
+{
+    EXPECT_EQ(find({}, "x").kind, Result::NotFound);
+}
+
+// Names are compared as C strings, as Tcl compares its tables.
+TEST(PrefixMatch, BytesAfterNulAreNotLookedAt)
+{
+    using namespace std::string_view_literals;
+    expectFound(find({"ab\0cd"sv}, "ab"sv), 0);
+    expectFound(find({"abc"sv}, "ab\0zz"sv), 0);
 }
 
 }  // namespace

@@ -25,12 +25,30 @@ std::string Hex(const std::uint8_t *bytes, std::size_t count)
     return text;
 }
 
+// Every block function this processor can run; each must give the same digests.
+std::vector<std::pair<const char *, zv::sha256::BlockFunction>> Implementations()
+{
+    std::vector<std::pair<const char *, zv::sha256::BlockFunction>> all{{"portable", zv::sha256::compressPortable}};
+    if (zv::sha256::haveShaExtensions()) {
+        all.emplace_back("sha-extensions", zv::sha256::compressShaExtensions);
+    }
+    return all;
+}
+
+// The digest of message from Sha256Digest, checked to be the same through
+// every block function.
 std::string DigestHex(const std::string &message)
 {
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(message.data());
     std::uint8_t digest[kSha256DigestSize];
-    Sha256Digest(reinterpret_cast<const std::uint8_t *>(message.data()), static_cast<int>(message.size()),
-                 digest);
-    return Hex(digest, sizeof digest);
+    Sha256Digest(bytes, static_cast<int>(message.size()), digest);
+    std::string hex = Hex(digest, sizeof digest);
+    for (const auto &[name, compress] : Implementations()) {
+        std::uint8_t other[kSha256DigestSize];
+        zv::sha256::digestWith(compress, bytes, static_cast<int>(message.size()), other);
+        EXPECT_EQ(Hex(other, sizeof other), hex) << name << ", length " << message.size();
+    }
+    return hex;
 }
 
 struct Vector {
@@ -114,9 +132,12 @@ TEST(Sha256, AgreesWithOpenSslOnRandomMessages)
         for (auto &b : message) {
             b = static_cast<std::uint8_t>(random());
         }
-        std::uint8_t ours[kSha256DigestSize];
-        Sha256Digest(message.data(), static_cast<int>(n), ours);
-        EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message)) << "length " << n;
+        const auto expected = OpenSslDigest(message);
+        for (const auto &[name, compress] : Implementations()) {
+            std::uint8_t ours[kSha256DigestSize];
+            zv::sha256::digestWith(compress, message.data(), static_cast<int>(n), ours);
+            EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), expected) << name << ", length " << n;
+        }
     }
 }
 
@@ -126,9 +147,16 @@ TEST(Sha256, EveryByteValue)
     for (std::size_t i = 0; i < message.size(); ++i) {
         message[i] = static_cast<std::uint8_t>(255 - i % 256);
     }
-    std::uint8_t ours[kSha256DigestSize];
-    Sha256Digest(message.data(), static_cast<int>(message.size()), ours);
-    EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message));
+    for (const auto &[name, compress] : Implementations()) {
+        std::uint8_t ours[kSha256DigestSize];
+        zv::sha256::digestWith(compress, message.data(), static_cast<int>(message.size()), ours);
+        EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message)) << name;
+    }
+}
+
+TEST(Sha256, ThisProcessorsFastPathIsChosen)
+{
+    EXPECT_EQ(zv::sha256::selected() == zv::sha256::compressShaExtensions, zv::sha256::haveShaExtensions());
 }
 
 }  // namespace

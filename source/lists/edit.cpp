@@ -1,0 +1,428 @@
+/*
+ * edit.cpp --
+ *
+ *   The list editing commands: ldelete, lextend, lshrink, lchange (which edit
+ *   a working list and return it), lassign and lmirror (which only read
+ *   their list).  A list argument that nobody else holds is edited in place;
+ *   a shared one is duplicated before its first change.  Every failure comes
+ *   before the first change, so nothing is ever left half-edited.
+ */
+#include "internal/zovormel.h"
+#include "lists/element_match.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+using zv::lists::SameString;
+using zv::lists::StringOf;
+
+namespace {
+
+constexpr const char *kNoMemory = "not enough memory for the list";
+
+/*
+ * The object that an editing command changes.  It is the list argument
+ * objv[1] itself when that object is not shared, and a duplicate, made when
+ * the first change is about to happen, when it is.  An object that also
+ * stands among the other words (a value that is to be inserted into the
+ * list, say) is treated as shared too, so that the list never ends up
+ * holding itself and the words' strings stay as they are while the list
+ * changes.  A duplicate is released when the holder goes, unless the command
+ * has made it its result by then.
+ */
+class WorkingList {
+  public:
+    WorkingList(int objc, Tcl_Obj *const objv[]) noexcept : current_(objv[1])
+    {
+        shared_ = Tcl_IsShared(current_);
+        for (int i = 2; !shared_ && i < objc; ++i) {
+            shared_ = objv[i] == current_;
+        }
+    }
+    /* The list as it stands now, for reading. */
+    Tcl_Obj *get() const noexcept { return current_; }
+    /* The list, ready to be changed in place. */
+    Tcl_Obj *writable() noexcept
+    {
+        if (shared_) {
+            current_ = Tcl_DuplicateObj(current_);
+            copy_.reset(current_);
+            shared_ = false;
+        }
+        return current_;
+    }
+    /* True while a change would first have to copy the list. */
+    bool shared() const noexcept { return shared_; }
+    /* Takes fresh, a new list object, as the copy to be returned. */
+    void adopt(Tcl_Obj *fresh) noexcept
+    {
+        current_ = fresh;
+        copy_.reset(fresh);
+        shared_ = false;
+    }
+    int setResult(Tcl_Interp *interp) const noexcept
+    {
+        Tcl_SetObjResult(interp, current_);
+        return TCL_OK;
+    }
+
+  private:
+    Tcl_Obj *current_;
+    ObjRef copy_;
+    bool shared_;
+};
+
+/* The string forms of count words starting at first, step apart. */
+bool TakeStrings(Scratch<std::string_view> &out, Tcl_Obj *const *first, std::size_t count,
+                 std::size_t step = 1) noexcept
+{
+    if (!out.allocate(count)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = StringOf(first[i * step]);
+    }
+    return true;
+}
+
+/* Index of the first string in values equal to obj's string, or -1. */
+int FindString(Tcl_Obj *obj, std::span<const std::string_view> values) noexcept
+{
+    std::string_view text = StringOf(obj);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == text) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+/* Orders two ints ascending, for qsort. */
+int CompareInts(const void *first, const void *second)
+{
+    int a = *static_cast<const int *>(first);
+    int b = *static_cast<const int *>(second);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+/* Up to this many runs of neighbouring positions are cut out one run at a
+ * time; more scattered deletions rebuild the element array in one step. */
+constexpr std::size_t kRunsCutSeparately = 16;
+
+/*
+ * Removes the elements at positions (ascending, distinct, all inside the
+ * list) from the working list.  Runs of neighbouring positions are cut from
+ * the last to the first, so the positions below a cut stay valid.  Many
+ * scattered positions are handled in one pass instead of one move of the
+ * tail per deletion: the kept elements go into a new list when the argument
+ * is shared (the copy a change would make anyway), and replace the whole
+ * content of an unshared list in place.
+ */
+int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> positions)
+{
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        runs += i == 0 || positions[i] != positions[i - 1] + 1;
+    }
+    if (runs <= kRunsCutSeparately) {
+        Tcl_Obj *list = work.writable();
+        std::size_t end = positions.size();
+        while (end > 0) {
+            std::size_t start = end - 1;
+            while (start > 0 && positions[start - 1] + 1 == positions[start]) {
+                --start;
+            }
+            if (Tcl_ListObjReplace(interp, list, positions[start], static_cast<int>(end - start), 0,
+                                   nullptr) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            end = start;
+        }
+        return TCL_OK;
+    }
+
+    int count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    auto keptCount = static_cast<int>(static_cast<std::size_t>(count) - positions.size());
+    if (work.shared()) {
+        // Room for every kept element is reserved up front; the kept runs
+        // between the deleted positions go in one call each.
+        Tcl_Obj *fresh = Tcl_NewListObj(keptCount, nullptr);
+        work.adopt(fresh);
+        int filled = 0, runStart = 0;
+        for (std::size_t next = 0; next <= positions.size(); ++next) {
+            int runEnd = next < positions.size() ? positions[next] : count;
+            if (runEnd > runStart) {
+                if (Tcl_ListObjReplace(interp, fresh, filled, 0, runEnd - runStart, elems + runStart) != TCL_OK) {
+                    return TCL_ERROR;
+                }
+                filled += runEnd - runStart;
+            }
+            runStart = runEnd + 1;
+        }
+        return TCL_OK;
+    }
+
+    Scratch<Tcl_Obj *> kept(static_cast<std::size_t>(keptCount));
+    if (keptCount != 0 && kept.data() == nullptr) {
+        return SetErrorMessage(interp, kNoMemory);
+    }
+    std::size_t next = 0, taken = 0;
+    for (int i = 0; i < count; ++i) {
+        if (next < positions.size() && positions[next] == i) {
+            ++next;
+            continue;
+        }
+        // Held here while the list lets go of its old content.
+        Tcl_IncrRefCount(elems[i]);
+        kept[taken++] = elems[i];
+    }
+    int code = Tcl_ListObjReplace(interp, work.get(), 0, count, keptCount, kept.data());
+    for (std::size_t i = 0; i < taken; ++i) {
+        Tcl_DecrRefCount(kept[i]);
+    }
+    return code;
+}
+
+}  // namespace
+
+/*
+ * ldelete list ?index ...?
+ *   The list without the elements at the given indices (integers, "end",
+ *   "end-N"), all read against the list as it was when the command started.
+ *   Indices outside the list and repeated indices are dropped silently; a
+ *   word of no index form is an error and nothing is deleted.
+ */
+int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list ?index ...?");
+        return TCL_ERROR;
+    }
+    Scratch<int> indices(static_cast<std::size_t>(objc - 2));
+    if (objc > 2 && indices.data() == nullptr) {
+        return SetErrorMessage(interp, kNoMemory);
+    }
+    WorkingList work(objc, objv);
+    int length;
+    if (Tcl_ListObjLength(interp, work.get(), &length) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (int i = 2; i < objc; ++i) {
+        if (ParseListIndex(interp, objv[i], length, &indices[static_cast<std::size_t>(i - 2)]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    if (indices.size() > 1) {
+        std::qsort(indices.data(), indices.size(), sizeof(int), CompareInts);
+    }
+
+    // Keep each distinct index inside the list once, still ascending.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        int index = indices[i];
+        if (index >= 0 && index < length && (kept == 0 || indices[kept - 1] != index)) {
+            indices[kept++] = index;
+        }
+    }
+    if (kept != 0 &&
+        DeletePositions(interp, work, std::span<const int>(indices.data(), kept)) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    return work.setResult(interp);
+}
+
+/*
+ * lextend list ?value ...?
+ *   The list with each value appended that is not yet an element, tested
+ *   against the list as it grows (a value given twice goes in once).
+ *   Without values the list argument comes back as it is, unsplit.
+ */
+int LextendObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list ?value ...?");
+        return TCL_ERROR;
+    }
+    WorkingList work(objc, objv);
+    for (int i = 2; i < objc; ++i) {
+        int count;
+        Tcl_Obj **elems;
+        if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        std::string_view value = StringOf(objv[i]);
+        int j = 0;
+        while (j < count && !SameString(elems[j], value)) {
+            ++j;
+        }
+        if (j == count && Tcl_ListObjAppendElement(interp, work.writable(), objv[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return work.setResult(interp);
+}
+
+/*
+ * lshrink list ?value ...?
+ *   The list without every element that equals one of the values.
+ */
+int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list ?value ...?");
+        return TCL_ERROR;
+    }
+    WorkingList work(objc, objv);
+    int count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Scratch<std::string_view> values;
+    if (!TakeStrings(values, objv + 2, static_cast<std::size_t>(objc - 2))) {
+        return SetErrorMessage(interp, kNoMemory);
+    }
+    std::size_t found = 0;
+    Scratch<int> positions;
+    if (values.size() != 0) {
+        for (int i = 0; i < count; ++i) {
+            if (FindString(elems[i], values.span()) < 0) {
+                continue;
+            }
+            if (positions.data() == nullptr && !positions.allocate(static_cast<std::size_t>(count - i))) {
+                return SetErrorMessage(interp, kNoMemory);
+            }
+            positions[found++] = i;
+        }
+    }
+    if (found != 0 &&
+        DeletePositions(interp, work, std::span<const int>(positions.data(), found)) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    return work.setResult(interp);
+}
+
+/*
+ * lchange list value1 value2 ?value1 value2 ...?
+ *   The list with each element that equals a value1 replaced by that pair's
+ *   value2 (the leftmost matching pair wins).  Each element is looked at
+ *   once, as it was before the command, so replacements do not chain.
+ */
+int LchangeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2 || objc % 2 != 0) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list value1 value2 ?value1 value2 ...?");
+        return TCL_ERROR;
+    }
+    WorkingList work(objc, objv);
+    int count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Scratch<std::string_view> from;
+    if (!TakeStrings(from, objv + 2, static_cast<std::size_t>(objc - 2) / 2, 2)) {
+        return SetErrorMessage(interp, kNoMemory);
+    }
+    for (int i = 0; i < count && from.size() != 0; ++i) {
+        int pair = FindString(elems[i], from.span());
+        if (pair < 0) {
+            continue;
+        }
+        Tcl_Obj *list = work.writable();
+        if (Tcl_ListObjReplace(interp, list, i, 1, 1, &objv[3 + 2 * pair]) != TCL_OK ||
+            Tcl_ListObjGetElements(interp, list, &count, &elems) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return work.setResult(interp);
+}
+
+/*
+ * lassign list ?varName ...?
+ *   Sets the variables, left to right, to the list's elements and returns
+ *   the elements that no variable received.  Names beyond the element count
+ *   are left untouched (neither set nor unset).  A failed assignment ends
+ *   the command; the variables set before it keep their values.
+ */
+int LassignObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list ?varName ...?");
+        return TCL_ERROR;
+    }
+    int count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    int assigned = count < objc - 2 ? count : objc - 2;
+
+    // The leftover list holds its elements, and the assigned ones are held
+    // here: setting a variable may free the list's element array (a name
+    // word that is the list object itself is turned into a variable name;
+    // a trace may shimmer the list), and the elements must outlive that.
+    ObjRef rest(Tcl_NewListObj(count - assigned, elems + assigned));
+    Scratch<Tcl_Obj *> values(static_cast<std::size_t>(assigned));
+    if (assigned > 0 && values.data() == nullptr) {
+        return SetErrorMessage(interp, kNoMemory);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = elems[i];
+        Tcl_IncrRefCount(values[i]);
+    }
+    int code = TCL_OK;
+    for (std::size_t i = 0; i < values.size() && code == TCL_OK; ++i) {
+        if (Tcl_ObjSetVar2(interp, objv[i + 2], nullptr, values[i], TCL_LEAVE_ERR_MSG) == nullptr) {
+            code = TCL_ERROR;
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Tcl_DecrRefCount(values[i]);
+    }
+    if (code == TCL_OK) {
+        Tcl_SetObjResult(interp, rest.get());
+    }
+    return code;
+}
+
+/*
+ * lmirror list
+ *   A new list holding the elements of list in reverse order.  The argument
+ *   is not changed.
+ */
+int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "list");
+        return TCL_ERROR;
+    }
+    int count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    // Room for all the elements is reserved when the list is made; they go
+    // in, last first, a block at a time.
+    ObjRef mirror(Tcl_NewListObj(count, nullptr));
+    Tcl_Obj *block[256];
+    int done = 0;
+    while (done < count) {
+        int n = 0;
+        while (n < static_cast<int>(std::size(block)) && done + n < count) {
+            block[n] = elems[count - 1 - done - n];
+            ++n;
+        }
+        if (Tcl_ListObjReplace(interp, mirror.get(), done, 0, n, block) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        done += n;
+    }
+    Tcl_SetObjResult(interp, mirror.get());
+    return TCL_OK;
+}

@@ -1,0 +1,38 @@
+/*
+ * element_match.h --
+ *
+ *   How the list commands compare elements: exact, case-sensitive byte-wise
+ *   equality of the string representations (no trimming, no numbers: 1 and
+ *   01 differ).  The string of the word looked for is taken once and each
+ *   element's string as the scan reaches it.
+ */
+#ifndef ZOVORMEL_LISTS_ELEMENT_MATCH_H
+#define ZOVORMEL_LISTS_ELEMENT_MATCH_H
+
+#include "internal/zovormel.h"
+
+#include <string_view>
+
+namespace zv::lists {
+
+/* The string representation, read straight from the object when it has one
+ * (bytes and length are public fields of Tcl_Obj), else made by Tcl. */
+inline std::string_view StringOf(Tcl_Obj *obj)
+{
+    if (obj->bytes != nullptr) {
+        return {obj->bytes, static_cast<std::size_t>(obj->length)};
+    }
+    int length;
+    const char *bytes = Tcl_GetStringFromObj(obj, &length);
+    return {bytes, static_cast<std::size_t>(length)};
+}
+
+/* True when obj's string representation is exactly text. */
+inline bool SameString(Tcl_Obj *obj, std::string_view text)
+{
+    return StringOf(obj) == text;
+}
+
+}  // namespace zv::lists
+
+#endif

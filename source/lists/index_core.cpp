@@ -1,0 +1,64 @@
+// index_core.cpp -- see index_core.h.
+#include "lists/index_core.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zv::index {
+
+namespace {
+constexpr bool isSpace(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool isDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+}  // namespace
+
+std::int64_t readLeadingNumber(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        // value <= kNumberLimit before the step, so value * 10 + 9 cannot
+        // overflow 64 bits; once past the limit it stays there.
+        value = std::min(value * 10 + (text[i] - '0'), kNumberLimit);
+    }
+    return negative ? -value : value;
+}
+
+int fromEnd(int length, std::int64_t n) noexcept
+{
+    n = std::clamp(n, -kNumberLimit, kNumberLimit);
+    std::int64_t position = std::int64_t{length} - 1 - n;
+    position = std::clamp<std::int64_t>(position, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max());
+    return static_cast<int>(position);
+}
+
+std::optional<int> parseEndForm(std::string_view word, int length) noexcept
+{
+    if (word == "end" || word == "end-0") {
+        return fromEnd(length, 0);
+    }
+    if (!word.starts_with("end-")) {
+        return std::nullopt;
+    }
+    std::int64_t n = readLeadingNumber(word.substr(4));
+    if (n == 0) {
+        return std::nullopt;
+    }
+    return fromEnd(length, n);
+}
+
+}  // namespace zv::index
