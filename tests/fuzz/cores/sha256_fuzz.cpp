@@ -1,4 +1,6 @@
-// sha256_fuzz.cpp -- Sha256Digest against OpenSSL's SHA-256 on any message.
+// sha256_fuzz.cpp -- Sha256Digest, and the digest through each block
+// function (portable, and the x86 SHA extensions where the processor has
+// them), against OpenSSL's SHA-256 on any message.
 #include "binary/sha256.h"
 
 #include <openssl/sha.h>
@@ -19,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SHA256(message.get(), size, theirs);
     if (std::memcmp(ours, theirs, sizeof ours) != 0) {
         std::abort();
+    }
+    zv::sha256::digestWith(zv::sha256::compressPortable, message.get(), static_cast<int>(size), ours);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        std::abort();
+    }
+    if (zv::sha256::haveShaExtensions()) {
+        zv::sha256::digestWith(zv::sha256::compressShaExtensions, message.get(), static_cast<int>(size), ours);
+        if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+            std::abort();
+        }
     }
     return 0;
 }
