@@ -299,6 +299,13 @@ proc fuzz::arguments {cmd} {
                 }
             }
         }
+        complete {
+            # Often a prefix of one of the elements.
+            if {$n == 2 && rand() < 0.5 && ![catch {llength [lindex $words 1]} len] && $len} {
+                set e [lindex [lindex $words 1] [rnd $len]]
+                lset words 0 [string range $e 0 [rnd [string length $e]]]
+            }
+        }
         decrypt {
             # Often a ciphertext with the key that made it.
             variable pairs
