@@ -40,8 +40,9 @@ sanitize: $(SANITIZE)/CMakeCache.txt
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
 
 # A bounded session of the Tcl-level fuzzer against the sanitizer build:
-# FUZZ_CALLS calls in all, spread over several processes (FUZZ_JOBS).
-FUZZ_CALLS ?= 1000000
+# FUZZ_CALLS calls in all (about a minute on eight cores), spread over
+# several processes (FUZZ_JOBS).
+FUZZ_CALLS ?= 5000000
 fuzz: $(SANITIZE)/CMakeCache.txt
 	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
 	FUZZ_CALLS=$(FUZZ_CALLS) $(CMAKE) --build $(SANITIZE) --target fuzz
