@@ -8,6 +8,8 @@
  *   before the first change, so nothing is ever left half-edited.
  */
 #include "internal/zovormel.h"
+
+#include <algorithm>
 #include "lists/element_match.h"
 
 #include <cstdlib>
@@ -407,22 +409,16 @@ int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    // Room for all the elements is reserved when the list is made; they go
-    // in, last first, a block at a time.
-    ObjRef mirror(Tcl_NewListObj(count, nullptr));
-    Tcl_Obj *block[256];
-    int done = 0;
-    while (done < count) {
-        int n = 0;
-        while (n < static_cast<int>(std::size(block)) && done + n < count) {
-            block[n] = elems[count - 1 - done - n];
-            ++n;
-        }
-        if (Tcl_ListObjReplace(interp, mirror.get(), done, 0, n, block) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        done += n;
+    // A fresh copy of the element array (one reference more on each
+    // element), then its order reversed.  The copy belongs to this call
+    // alone and has no string form yet, so reordering its array in place
+    // changes nothing anybody else can see.
+    ObjRef mirror(Tcl_NewListObj(count, elems));
+    Tcl_Obj **copy;
+    if (Tcl_ListObjGetElements(interp, mirror.get(), &count, &copy) != TCL_OK) {
+        return TCL_ERROR;
     }
+    std::reverse(copy, copy + count);
     Tcl_SetObjResult(interp, mirror.get());
     return TCL_OK;
 }
