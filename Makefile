@@ -7,7 +7,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TCLSH    ?= tclsh
 
-.PHONY: all configure test demo bench install sanitize clean
+.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck
 
 all: $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -39,5 +39,27 @@ sanitize: $(SANITIZE)/CMakeCache.txt
 	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
 
+# A bounded session of the Tcl-level fuzzer against the sanitizer build:
+# FUZZ_CALLS calls in all (about a minute on eight cores), spread over
+# several processes (FUZZ_JOBS).
+FUZZ_CALLS ?= 5000000
+fuzz: $(SANITIZE)/CMakeCache.txt
+	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
+	FUZZ_CALLS=$(FUZZ_CALLS) $(CMAKE) --build $(SANITIZE) --target fuzz
+
+# libFuzzer targets of the plain cores (clang), each run for FUZZ_CORE_TIME
+# seconds on its corpus in tests/fuzz/corpus.
+FUZZ_CORES    ?= build-fuzz
+FUZZ_CORE_TIME ?= 30
+CLANGXX       ?= clang++
+fuzz-cores:
+	$(CMAKE) -S tests/fuzz/cores -B $(FUZZ_CORES) $(GENERATOR) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build $(FUZZ_CORES) -j $(JOBS)
+	FUZZ_CORE_TIME=$(FUZZ_CORE_TIME) $(CMAKE) --build $(FUZZ_CORES) --target run
+
+# Resident memory over a few hundred thousand calls of each command (Release build).
+leakcheck: all
+	$(CMAKE) --build $(BUILD) --target leakcheck
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)

@@ -1,0 +1,36 @@
+// sha256_fuzz.cpp -- Sha256Digest, and the digest through each block
+// function (portable, and the x86 SHA extensions where the processor has
+// them), against OpenSSL's SHA-256 on any message.
+#include "binary/sha256.h"
+
+#include <openssl/sha.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // A copy of exactly the message's size, so that a read beyond its end
+    // is seen by the sanitizer.
+    std::unique_ptr<std::uint8_t[]> message(new std::uint8_t[size == 0 ? 1 : size]);
+    std::memcpy(message.get(), data, size);
+    std::uint8_t ours[32], theirs[32];
+    Sha256Digest(message.get(), static_cast<int>(size), ours);
+    SHA256(message.get(), size, theirs);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        std::abort();
+    }
+    zv::sha256::digestWith(zv::sha256::compressPortable, message.get(), static_cast<int>(size), ours);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        std::abort();
+    }
+    if (zv::sha256::haveShaExtensions()) {
+        zv::sha256::digestWith(zv::sha256::compressShaExtensions, message.get(), static_cast<int>(size), ours);
+        if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+            std::abort();
+        }
+    }
+    return 0;
+}

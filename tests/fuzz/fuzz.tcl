@@ -1,0 +1,740 @@
+# fuzz.tcl --
+#
+#   Random calls of every command and expr function of the library, each
+#   made under catch in a child interpreter that holds the library, with
+#   checks of what must hold after any call:
+#
+#     - the child interpreter survives and answers;
+#     - an error leaves a non-empty message (commands that hand on the
+#       result of a script, and throw, may leave an empty one);
+#     - list arguments held in variables are unchanged after the call;
+#     - a command without side effects gives the same answer whether its
+#       arguments are shared objects or unshared ones it may edit in place;
+#     - encrypt/decrypt round-trip, and results have their documented shape.
+#
+#   Usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?
+#
+#   The same seed gives the same sequence of calls; -log 1 prints each call
+#   to stderr before it is made, which shows the call that brought a crash.
+#   The last line of output is "fuzz-result seed calls faults {per-command}"
+#   for run.tcl, which runs several seeds at once.
+
+namespace eval fuzz {
+    variable opt
+    array set opt {-seed 1 -calls 100000 -library {} -log 0 -recycle 25000}
+    variable faults 0
+    variable calls 0
+    variable percmd [dict create]
+    variable child {}
+}
+
+proc fuzz::usage {} {
+    puts stderr "usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?"
+    exit 2
+}
+
+foreach {key value} $argv {
+    if {![info exists fuzz::opt($key)] || ![string is integer -strict $value] && $key ne "-library"} {
+        fuzz::usage
+    }
+    set fuzz::opt($key) $value
+}
+if {[llength $argv] % 2} {
+    fuzz::usage
+}
+if {$fuzz::opt(-library) eq ""} {
+    if {[info exists env(ZOVORMEL_LIBRARY)]} {
+        set fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
+    } else {
+        set fuzz::opt(-library) [file join [file dirname [info script]] .. .. build libzoVormel13.so]
+    }
+}
+set fuzz::opt(-library) [file normalize $fuzz::opt(-library)]
+expr {srand($fuzz::opt(-seed))}
+source [file join [file dirname [info script]] present.tcl]
+
+# ---- the words ---------------------------------------------------------------
+
+proc fuzz::rnd {n} {
+    expr {int(rand() * $n)}
+}
+proc fuzz::pick {list} {
+    lindex $list [expr {int(rand() * [llength $list])}]
+}
+
+# Random bytes as a byte array.
+proc fuzz::bytes {n} {
+    set b {}
+    for {set i 0} {$i < $n} {incr i} {
+        lappend b [expr {int(rand() * 256)}]
+    }
+    binary format c* $b
+}
+
+namespace eval fuzz {
+    variable pool
+    set pool(int) {
+        0 1 -1 2 3 5 7 8 16 32 64 255 256 65535 65536
+        2147483647 2147483648 -2147483648 -2147483649 4294967295 4294967296
+        9223372036854775807 9223372036854775808 -9223372036854775808
+        -9223372036854775809 18446744073709551616 340282366920938463463374607431768211456
+        0x7fffffff 0x80000000 0xffffffff 0xffffffffffffffff 0x20 0x10 077 0o17 0b101
+        { 5 } {+3} {-0} 00 1e3
+    }
+    set pool(dbl) {
+        0.0 -0.0 1.0 0.1 0.3 1.5 -2.5 2.5 3.0 1e18 1e308 1.7e308 1.75e308 -1e308
+        1e309 -1e309 4.9e-324 2.2250738585072014e-308 inf -inf Inf NaN nan -nan
+        1e-300 .5 5. 1e 0x1p3
+    }
+    set pool(idx) {
+        end end-0 end--1 end-1 end-2 end-99999999999 end-2147483647 end-2147483648
+        end--2147483648 end-4294967296 end-9223372036854775808 end-18446744073709551617
+        end- end-x end-00 end--0 end-0x1 end-2abc {end- 2} end-+2 End END {end } { end}
+        end+1 0 1 2 -1 5 99 -99 2147483647 -2147483648
+    }
+    set long {}
+    for {set i 0} {$i < 150} {incr i} {
+        lappend long [expr {$i % 37}]
+    }
+    set deep x
+    for {set i 0} {$i < 40} {incr i} {
+        set deep [list $deep $i]
+    }
+    set pool(list) [list {} {a b c} {a {b c} d} {a a b b} {B a 10 9 1} {b a a c} {c d e} \
+        {a 1 b 2} {a 1 b} {a 1 a 2} {x {} y} {{}} {{} {}} {apple banana avocado} \
+        {apple applesauce} {1 2 3} {1 2 x} {x 4 y 6} {1.75e308 -1.75e308 0.0 -0.0} \
+        {inf -inf nan} {-verbose -level 3 -mode fast input.txt} {-- -x} {-x -y} \
+        {-v -mode f -level 3 in} {a -b c} "\{a b" "a b\}" "a\\" "\{a\}b" "\"a" "\{" "\}" \
+        "a \{b" "\{\}x" "a\tb\nc" "a\\\{b" "\{*\}a b" "\[a\] b" {$a b} "\x00 \x00a" \
+        "\u00e9 \u00ff \u0100 \u20ac" "\u65e5\u672c \u8a9e" $long $deep [lrepeat 64 a] \
+        {end 0 1 end-1} {count min max sum avg}]
+    set pool(str) [list {} a b A z x apple app ap avocado -b -x -y -v -mode -level -- - \
+        "\x00" "a\x00b" "\x00\x00\x00\x00\x00" "\u00e9" "\u00ff" "\u0100" "\u20ac" \
+        "\u65e5\u672c" "\ud800" "\U0001F600" "\x7f\x80" " " "  a  " "\n" "\\" "\{" "\}" \
+        "\"" {;} {#} {%} {*} {?} {?2} {?-2} {?0} {?} {?1.5} {?x} [string repeat ab 300]]
+    set pool(name) {s a a(k) a(j) a(zz) tv tr ta ta(k) nosuch ::s ::a(k) x {} a( ::nosuch::v
+        s(k) {a b} ::fz::none}
+    set pool(kw) {catch finally while whilst -force -forc -size -Size -s -nocomplain
+        -allowargs -- count min max sum avg c mi m co a bogus * IO* TCL* X Y* {}}
+    set pool(stat) {count min max sum avg c mi m co a su av bogus {} COUNT}
+    set pool(size) {16 32 8 0 64 0x20 0x10 abc {} -16 4294967312 16.0}
+    set pool(spec) [list -v {-v} {-level * 1} {-mode {fast slow}} {-x {a b} c} \
+        {-x *} {-y} {-verbose} {-level *} {-mode {fast slow fastest}} {} {a b c d} \
+        "\{" "-x \{ d" {-x "\{" d} {-- *} {- {}} {{} * x} {-x {} {}} {-a {b b} c}]
+    set pool(pattern) {* IO* X Y* TCL* {} {[a-z]*} \\* ?* ARITH NONE}
+    # Every script begins with fzg, which fails after 64 steps of one call,
+    # so loops over these scripts end, whatever their conditions say.
+    set pool(script) [list fzg {fzg; set ::x 1} {fzg; incr ::n} {fzg; error boom} \
+        {fzg; error {}} {fzg; error msg {} {CODE detail}} {fzg; return r} {fzg; break} \
+        {fzg; continue} {fzg; fz5} {fzg; fzret} {fzg; throw {IOERR busy} io} \
+        {fzg; throw X} {fzg; throw} {fzg; set} {fzg; expr {1/0}} "\{" {fzg; [} "fzg; \"a" \
+        {fzg; if {$::n % 2} break; incr ::n} {fzg; lindex $::nosuch 0}]
+    set pool(expr) {0 1 {$::n < 3} {[fzg]1} {[fzg]$::n < 5} bogus {[error e]} {} {1 +}
+        {[fzg]yes} {[fzg]0.5} {{}} {$::nosuch}}
+    set pool(bytes) {}
+    foreach n {0 1 2 3 4 5 7 8 9 12 13 15 16 17 20 31 32 33 55 56 57 63 64 65 100 119
+               120 127 128 255 256 1000 1023 1024 2048 4095 4096} {
+        lappend pool(bytes) [bytes $n]
+    }
+    for {set i 0} {$i < 20} {incr i} {
+        lappend pool(bytes) [bytes [expr {int(rand() * 3000)}]]
+    }
+    lappend pool(bytes) [string repeat \x00 64] [string repeat \xff 100] 123456789 \x41\x42\x0a
+    # Byte arrays of any length up to 4 KB are cut from this one.
+    variable big [bytes 8192]
+    set pool(key) [list {} a ab abcd [bytes 15] [bytes 16] [bytes 17] [bytes 8] \x00 \
+        [string repeat \xaa 16] "\u20ac" [bytes 100]]
+    # Ciphertexts: any multiple of 8, and real frames collected as the run goes.
+    set pool(cipher) {}
+    foreach n {0 7 8 9 16 24 32 40 64 256 1024} {
+        lappend pool(cipher) [bytes $n]
+    }
+    variable ciphers 0
+    variable pairs {}
+
+    set pool(any) {}
+    foreach k {int dbl idx list str name kw bytes spec} {
+        lappend pool(any) {*}$pool($k)
+    }
+    # Words that a command may take as a script to evaluate once: anything
+    # but scripts that loop (no command here loops over its word).
+    set pool(once) $pool(any)
+}
+
+# One word of a kind; "elem" is an element of the call's list (when it has
+# one) or a string.
+proc fuzz::word {kind words} {
+    variable pool
+    if {rand() < 0.2 && $kind ni {script body expr}} {
+        return [pick $pool(any)]
+    }
+    switch -- $kind {
+        num {
+            return [pick [if {rand() < 0.5} {set pool(int)} {set pool(dbl)}]]
+        }
+        elem {
+            set list [lindex $words 0]
+            if {rand() < 0.6 && ![catch {llength $list} n] && $n > 0} {
+                return [lindex $list [rnd $n]]
+            }
+            return [pick $pool(str)]
+        }
+        body {
+            return [pick $pool(script)]
+        }
+        once {
+            return [pick [if {rand() < 0.75} {set pool(script)} {set pool(once)}]]
+        }
+        bytes {
+            if {rand() < 0.4} {
+                variable big
+                set from [rnd 4096]
+                return [string range $big $from [expr {$from + [rnd 4097] - 1}]]
+            }
+            return [pick $pool(bytes)]
+        }
+        default {
+            return [pick $pool($kind)]
+        }
+    }
+}
+
+# ---- the vocabulary ------------------------------------------------------------
+#
+# For each command: the argument counts it accepts, the kinds of its words by
+# position, the kind of further words, and whether it is free of side effects
+# (its answer then must not depend on how its arguments are shared).
+
+namespace eval fuzz {
+    variable vocabulary {
+        throw    {0 1 2 3}    {any str str}        str   0
+        try      {1 3 4 5 6 7 8} {once kw pattern once kw pattern once kw} once 0
+        complete {2}          {str list}           any   1
+        decode   {2 3 4}      {str list str}       any   1
+        linlist  {2}          {list elem}          any   1
+        ldelete  {1 2 3 4}    {list idx}           idx   1
+        lextend  {1 2 3}      {list elem}          elem  1
+        lshrink  {1 2 3}      {list elem}          elem  1
+        lchange  {1 3 5}      {list elem str}      elem  1
+        lnext    {2}          {list elem}          any   1
+        lprev    {2}          {list elem}          any   1
+        lassign  {1 2 3}      {list name}          name  0
+        leval    {2}          {list once}          any   0
+        lstat    {2 3}        {stat list}          list  1
+        lunion   {1 2 3}      {list list}          list  1
+        linter   {1 2 3}      {list list}          list  1
+        lminus   {1 2 3}      {list list}          list  1
+        lmirror  {1}          {list}               any   1
+        loop     {4 5}        {name num num num}   num   0
+        do       {3}          {body kw expr}       any   0
+        fincr    {1 2}        {name num}           any   0
+        options  {3 4 5}      {kw name list spec}  spec  0
+        hexdump  {1}          {bytes}              any   1
+        encrypt  {2}          {key bytes}          any   1
+        decrypt  {2}          {key cipher}         any   1
+        checksum {1 3}        {kw size bytes}      any   1
+        hash     {1}          {bytes}              any   1
+        /#       {0 1 2}      {}                   any   1
+    }
+    variable functions {
+        round2 2 floor2 2 ceil2 2 min 2 max 2 isdouble 1 isint 1 isodd 1 iseven 1 pi 0 e 0
+    }
+}
+
+# The words of one call of cmd.
+proc fuzz::arguments {cmd} {
+    variable spec
+    lassign $spec($cmd) counts kinds rest
+    if {rand() < 0.55} {
+        set n [pick $counts]
+    } else {
+        set n [rnd 9]
+    }
+    set words {}
+    for {set i 0} {$i < $n} {incr i} {
+        set kind [expr {$i < [llength $kinds] ? [lindex $kinds $i] : $rest}]
+        lappend words [word $kind $words]
+    }
+    # Word positions whose meaning depends on the count.
+    switch -- $cmd {
+        loop {
+            # The body is the last word; it is evaluated once per pass.
+            if {$n == 4 || $n == 5} {
+                lset words end [pick $fuzz::pool(script)]
+            }
+        }
+        do {
+            if {$n == 3} {
+                lset words 0 [pick $fuzz::pool(script)]
+                if {rand() < 0.8} {
+                    lset words 1 while
+                }
+            }
+        }
+        checksum {
+            if {$n == 3 && rand() < 0.7} {
+                lset words 0 -size
+            }
+        }
+        try {
+            # Mostly the keywords where they belong.
+            for {set i 1} {$i < $n} {incr i 3} {
+                if {rand() < 0.85} {
+                    lset words $i catch
+                }
+            }
+            if {$n >= 3 && $n % 3 != 1 && rand() < 0.5} {
+                lset words end-1 finally
+            }
+        }
+        options {
+            if {$n >= 3} {
+                set r [expr {rand()}]
+                if {$r < 0.4} {
+                    # Without a switch the variable name comes first.
+                    lset words 0 [word name {}]
+                    lset words 1 [word list {}]
+                } elseif {$r < 0.8} {
+                    lset words 0 [pick {-nocomplain -allowargs}]
+                }
+            }
+        }
+        complete {
+            # Often a prefix of one of the elements.
+            if {$n == 2 && rand() < 0.5 && ![catch {llength [lindex $words 1]} len] && $len} {
+                set e [lindex [lindex $words 1] [rnd $len]]
+                lset words 0 [string range $e 0 [rnd [string length $e]]]
+            }
+        }
+        decrypt {
+            # Often a ciphertext with the key that made it.
+            variable pairs
+            if {$n == 2 && [llength $pairs] && rand() < 0.5} {
+                set words [pick $pairs]
+            }
+        }
+        lchange {
+            # Pairs of an element and its replacement.
+            for {set i 1} {$i < $n} {incr i} {
+                if {$i % 2} {
+                    lset words $i [word elem $words]
+                }
+            }
+        }
+    }
+    # The same object in two positions (not in a loop's body position).
+    if {$n >= 2 && rand() < 0.12 && $cmd ni {loop do}} {
+        set from [rnd $n]
+        set to [rnd $n]
+        lset words $to [lindex $words $from]
+    }
+    return $words
+}
+
+# ---- the child interpreter -------------------------------------------------------
+
+namespace eval fuzz {
+    # Evaluated in every child.  Plain Tcl only: the library replaces try,
+    # throw and lassign there.
+    variable childSetup {
+        namespace eval ::fz {
+            variable steps 0
+            variable words {}
+            variable scripts
+            array set scripts {}
+        }
+        proc ::fzg {} {
+            if {[incr ::fz::steps] > 64} {
+                error "fuzz step limit"
+            }
+        }
+        proc ::fz5 {} {
+            return -code 5 five
+        }
+        proc ::fzret {} {
+            return -code return r
+        }
+        proc ::fz::boom {args} {
+            error boom
+        }
+        proc ::fz::reset {} {
+            foreach v {s a tv tr ta x n i r y} {
+                unset -nocomplain ::$v
+            }
+            set ::s 3
+            array set ::a {k v j 1}
+            set ::tv 7
+            trace add variable ::tv write ::fz::boom
+            set ::tr 2
+            trace add variable ::tr read ::fz::boom
+            array set ::ta {k 1}
+            trace add variable ::ta write ::fz::boom
+            set ::n 0
+        }
+        # An unshared copy of word i of the current call.
+        proc ::fz::w {i} {
+            set r {}
+            append r [lindex $::fz::words $i]
+            return $r
+        }
+        proc ::fz::script {cmd n} {
+            variable scripts
+            if {![info exists scripts($cmd,$n)]} {
+                set s [list $cmd]
+                for {set i 0} {$i < $n} {incr i} {
+                    append s " \[::fz::w $i\]"
+                }
+                set scripts($cmd,$n) $s
+            }
+            return $scripts($cmd,$n)
+        }
+        proc ::fz::hex {data} {
+            binary scan $data H* h
+            return $h
+        }
+        # One call.  mode: direct (the words as they are: shared objects) or
+        # fresh (unshared copies).  held: positions of words that are also
+        # held in variables during the call.
+        proc ::fz::call {mode cmd words held dirty} {
+            if {$dirty} {
+                ::fz::reset
+            }
+            set ::fz::steps 0
+            foreach i $held {
+                set ::fz::held($i) [lindex $words $i]
+                set c {}
+                append c [lindex $words $i]
+                set ::fz::copy($i) $c
+            }
+            if {$mode eq "direct"} {
+                set code [catch {uplevel #0 [linsert $words 0 $cmd]} r]
+            } else {
+                set ::fz::words $words
+                set code [catch {uplevel #0 [::fz::script $cmd [llength $words]]} r]
+                set ::fz::words {}
+            }
+            set fault {}
+            if {$code == 1 && $r eq "" && $cmd ni {throw try loop do leval}} {
+                lappend fault "error with an empty message"
+            }
+            foreach i $held {
+                if {$::fz::held($i) ne $::fz::copy($i)} {
+                    lappend fault "argument [expr {$i + 1}] held in a variable changed"
+                }
+            }
+            unset -nocomplain ::fz::held ::fz::copy
+            set n [llength $words]
+            switch -- $cmd {
+                throw {
+                    if {$code != 1} {
+                        lappend fault "throw completed with code $code"
+                    } elseif {$n == 1 && $r ne "Exception '[lindex $words 0]' thrown."} {
+                        lappend fault "throw code: wrong message"
+                    } elseif {($n == 2 || $n == 3) && $r ne [lindex $words 1]} {
+                        lappend fault "throw code message: wrong message"
+                    }
+                }
+                hash {
+                    if {$code == 0 && [string length $r] != 32} {
+                        lappend fault "digest of [string length $r] bytes"
+                    }
+                }
+                checksum {
+                    if {$code == 0 && ![string is integer -strict $r]} {
+                        lappend fault "checksum is not an integer"
+                    } elseif {$code == 0 && $n == 1 && ($r < 0 || $r > 65535)} {
+                        lappend fault "16-bit check out of range"
+                    }
+                }
+                hexdump {
+                    if {$code == 0} {
+                        set len [string length [lindex $words 0]]
+                        if {[llength $r] != ($len + 15) / 16} {
+                            lappend fault "[llength $r] lines for $len bytes"
+                        }
+                        foreach line $r {
+                            if {[string length $line] != 73} {
+                                lappend fault "line of [string length $line] characters"
+                                break
+                            }
+                        }
+                    }
+                }
+                encrypt {
+                    if {$code == 0} {
+                        set data [lindex $words 1]
+                        set size [expr {(([string length $data] + 3) & ~7) + 8}]
+                        if {[string length $r] != $size} {
+                            lappend fault "ciphertext of [string length $r] bytes"
+                        } elseif {[catch {decrypt [lindex $words 0] $r} plain]} {
+                            lappend fault "decrypt of the ciphertext failed: $plain"
+                        } elseif {[::fz::hex $plain] ne [::fz::hex $data]} {
+                            lappend fault "decrypt did not give the data back"
+                        }
+                    }
+                }
+                decrypt {
+                    if {$code == 0 && [string length $r] > [string length [lindex $words 1]] - 4} {
+                        lappend fault "decrypt returned more bytes than the frame holds"
+                    }
+                }
+                complete {
+                    # Tcl's own prefix matcher gives the same element or the
+                    # same message (an empty list has a message of its own).
+                    if {$n == 2 && ![catch {llength [lindex $words 1]} len] && $len > 0} {
+                        set pc [catch {::tcl::prefix match -message value [lindex $words 1] [lindex $words 0]} pr]
+                        if {$pc != $code || $pr ne $r} {
+                            lappend fault "complete differs from Tcl's prefix match: [list $pc $pr]"
+                        }
+                    }
+                }
+                linlist {
+                    if {$code == 0 && $r ni {0 1}} {
+                        lappend fault "linlist gave $r"
+                    }
+                }
+                lmirror {
+                    if {$code == 0 && [llength $r] != [llength [lindex $words 0]]} {
+                        lappend fault "lmirror changed the length"
+                    }
+                }
+                lunion - linter - lminus {
+                    if {$code == 0 && [string first \x00 $r] < 0 && [lsort -unique $r] ne $r} {
+                        lappend fault "set result not sorted without repeats"
+                    }
+                }
+            }
+            return [list $code $r $fault]
+        }
+        # One call of an expr function with the values as variables.
+        proc ::fz::func {name values} {
+            set n [llength $values]
+            if {![info exists ::fz::scripts(f$name,$n)]} {
+                set a {}
+                for {set i 0} {$i < $n} {incr i} {
+                    lappend a "\$::fz::e$i"
+                }
+                set ::fz::scripts(f$name,$n) [list expr "$name\([join $a ,])"]
+            }
+            set i 0
+            foreach v $values {
+                set ::fz::e$i $v
+                incr i
+            }
+            set code [catch {uplevel #0 $::fz::scripts(f$name,$n)} r]
+            set fault {}
+            if {$code == 1 && $r eq ""} {
+                lappend fault "error with an empty message"
+            }
+            if {$code == 0} {
+                switch -- $name {
+                    isint - isdouble {
+                        set other [expr {$name eq "isint" ? "isdouble" : "isint"}]
+                        set s [list expr "$other\(\$::fz::e0)"]
+                        if {[catch {uplevel #0 $s} o] || $o + $r != 1} {
+                            lappend fault "isint and isdouble disagree"
+                        }
+                    }
+                    isodd - iseven {
+                        if {$r ni {-1 0 1}} {
+                            lappend fault "parity $r"
+                        }
+                    }
+                    pi {
+                        if {$r != 3.141592653589793} {
+                            lappend fault "pi() is $r"
+                        }
+                    }
+                    e {
+                        if {$r != 2.718281828459045} {
+                            lappend fault "e() is $r"
+                        }
+                    }
+                }
+            }
+            return [list $code $r $fault]
+        }
+        proc ::fz::alive {} {
+            return ok
+        }
+    }
+}
+
+proc fuzz::newChild {} {
+    variable child
+    variable opt
+    variable childSetup
+    if {$child ne "" && [interp exists $child]} {
+        interp delete $child
+    }
+    set child [interp create]
+    load $opt(-library) zoVormel $child
+    interp eval $child $childSetup
+    interp eval $child ::fz::reset
+}
+
+# ---- reporting ------------------------------------------------------------------
+
+# A word as printable text: control and non-ASCII characters escaped,
+# long words cut short.
+proc fuzz::show {word} {
+    set text {}
+    set len [string length $word]
+    foreach c [split [string range $word 0 79] {}] {
+        scan $c %c code
+        if {$code < 0x20 || $code == 0x7f} {
+            append text [format {\x%02x} $code]
+        } elseif {$code > 0x7e} {
+            append text [format {\u%04x} $code]
+        } elseif {$c eq "\\"} {
+            append text "\\\\"
+        } else {
+            append text $c
+        }
+    }
+    if {$len > 80} {
+        append text "...($len chars)"
+    }
+    return "\"$text\""
+}
+
+proc fuzz::fault {what cmd words {detail {}}} {
+    variable faults
+    variable calls
+    variable opt
+    incr faults
+    if {$faults <= 25} {
+        set shown [lmap w $words {show $w}]
+        puts "FAULT seed $opt(-seed) call $calls: $cmd [join $shown { }]"
+        puts "      $what"
+        if {$detail ne ""} {
+            puts "      $detail"
+        }
+        flush stdout
+    }
+}
+
+# ---- the run ----------------------------------------------------------------------
+
+proc fuzz::run {} {
+    variable opt
+    variable vocabulary
+    variable functions
+    variable spec
+    variable child
+    variable calls
+    variable percmd
+    variable pool
+    variable ciphers
+    variable pairs
+
+    newChild
+    set targets {}
+    foreach {cmd counts kinds rest pure} $vocabulary {
+        if {![zvPresent $child $cmd]} {
+            puts "fuzz: $cmd: skipped: not present"
+            continue
+        }
+        set spec($cmd) [list $counts $kinds $rest $pure]
+        lappend targets [list cmd $cmd]
+        dict set percmd $cmd 0
+    }
+    foreach {name arity} $functions {
+        if {[interp eval $child [list info commands ::tcl::mathfunc::$name]] eq ""} {
+            puts "fuzz: $name\(\): skipped: not present"
+            continue
+        }
+        lappend targets [list func $name $arity]
+        dict set percmd "$name\(\)" 0
+    }
+    flush stdout
+    set numbers [concat $pool(int) $pool(dbl)]
+
+    while {$calls < $opt(-calls)} {
+        if {$calls > 0 && $calls % $opt(-recycle) == 0} {
+            newChild
+        }
+        lassign [pick $targets] type name arity
+        incr calls
+        if {$type eq "func"} {
+            set n [expr {rand() < 0.85 ? $arity : [rnd 4]}]
+            set values {}
+            for {set i 0} {$i < $n} {incr i} {
+                lappend values [pick [if {rand() < 0.9} {set numbers} {set pool(any)}]]
+            }
+            if {$opt(-log)} {
+                puts stderr "call $calls: expr $name\([join [lmap v $values {show $v}] ,])"
+            }
+            dict incr percmd "$name\(\)"
+            if {[catch {interp eval $child [list ::fz::func $name $values]} answer]} {
+                fault "child failed: $answer" "expr $name" $values
+                newChild
+                continue
+            }
+            lassign $answer code r problems
+            if {$code == 0} {
+                dict incr percmd "$name\(\) ok"
+            }
+            foreach p $problems {
+                fault $p "expr $name" $values "code $code: [show $r]"
+            }
+            continue
+        }
+
+        set cmd $name
+        set words [arguments $cmd]
+        lassign $spec($cmd) counts kinds rest pure
+        set mode [expr {rand() < 0.3 ? "fresh" : "direct"}]
+        set held {}
+        if {$mode eq "direct"} {
+            for {set i 0} {$i < [llength $words]} {incr i} {
+                if {[lindex $kinds $i] eq "list" || ($i > 0 && $rest eq "list")} {
+                    lappend held $i
+                }
+            }
+        }
+        set dirty [expr {$cmd in {loop fincr lassign options try do leval}}]
+        if {$opt(-log)} {
+            puts stderr "call $calls: $mode $cmd [join [lmap w $words {show $w}] { }]"
+        }
+        dict incr percmd $cmd
+        if {[catch {interp eval $child [list ::fz::call $mode $cmd $words $held $dirty]} answer]} {
+            fault "child failed: $answer" $cmd $words
+            newChild
+            continue
+        }
+        lassign $answer code r problems
+        if {$code == 0} {
+            dict incr percmd "$cmd ok"
+        }
+        foreach p $problems {
+            fault $p $cmd $words "code $code: [show $r]"
+        }
+        if {$pure && $mode eq "fresh"} {
+            # The same call with shared arguments must give the same answer.
+            set again [interp eval $child [list ::fz::call direct $cmd $words {} 0]]
+            if {[lindex $again 0] != $code || [lindex $again 1] ne $r} {
+                fault "answer depends on sharing of the arguments" $cmd $words \
+                    "unshared: $code [show $r]; shared: [lindex $again 0] [show [lindex $again 1]]"
+            }
+        }
+        if {$cmd eq "encrypt" && $code == 0 && $ciphers < 60} {
+            lappend pool(cipher) $r
+            lappend pairs [list [lindex $words 0] $r]
+            incr ciphers
+        }
+        if {$calls % 1000 == 0 && [catch {interp eval $child ::fz::alive}]} {
+            fault "child interpreter does not answer" $cmd $words
+            newChild
+        }
+    }
+    interp delete $child
+}
+
+# Sourced with ::fuzzNoRun set, the procedures are defined and nothing runs.
+if {![info exists ::fuzzNoRun]} {
+    fuzz::run
+    puts "fuzz: seed $fuzz::opt(-seed): $fuzz::calls calls, $fuzz::faults faults"
+    puts [list fuzz-result $fuzz::opt(-seed) $fuzz::calls $fuzz::faults $fuzz::percmd]
+    exit [expr {$fuzz::faults > 0}]
+}

@@ -1,0 +1,31 @@
+# present.tcl --
+#
+#   zvPresent interp cmd: whether interp has the library's command cmd.
+#   Where Tcl has a command of the same name (try, throw, lassign), the
+#   library's replaces it, which shows in how a call of it is compiled: Tcl
+#   compiles its own inline, a command that the library registered is invoked.
+
+proc zvPresent {interp cmd} {
+    if {[interp eval $interp [list info commands $cmd]] eq ""} {
+        return 0
+    }
+    set plain [interp create]
+    set own [interp eval $plain [list info commands $cmd]]
+    if {$own eq ""} {
+        interp delete $plain
+        return 1
+    }
+    # Probes that Tcl compiles for its own commands without invoking any.
+    # Each interpreter must compile a probe object of its own (a text of
+    # its own): the disassembler would show the other's compiled form.
+    set replaced 0
+    foreach probe [list "$cmd {}" "$cmd a b"] {
+        set theirs [interp eval $plain [list ::tcl::unsupported::disassemble script "$probe "]]
+        set ours [interp eval $interp [list ::tcl::unsupported::disassemble script "$probe  "]]
+        if {![string match *invoke* $theirs] && [string match *invoke* $ours]} {
+            set replaced 1
+        }
+    }
+    interp delete $plain
+    return $replaced
+}
