@@ -44,6 +44,11 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
+    CommandRow{"leval", LevalObjCmd, 0},
+    CommandRow{"lstat", LstatObjCmd, 0},
+    CommandRow{"lunion", LunionObjCmd, 0},
+    CommandRow{"linter", LinterMinusObjCmd, 1},
+    CommandRow{"lminus", LinterMinusObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
