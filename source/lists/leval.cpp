@@ -65,10 +65,15 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     // The evaluations may change what the argument holds (a script that
     // reads it as a dict frees its list form), so the elements come from a
-    // private duplicate that nothing else can reach.
-    ObjRef list(Tcl_DuplicateObj(objv[1]));
+    // private duplicate that nothing else can reach.  The argument is read
+    // as a list first, so that its list form is kept for later calls and
+    // the duplicate shares it.
     int count;
     Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    ObjRef list(Tcl_DuplicateObj(objv[1]));
     if (Tcl_ListObjGetElements(interp, list.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }

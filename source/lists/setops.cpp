@@ -3,11 +3,11 @@
  *
  *   lunion, linter and lminus: lists treated as sets of strings, returned as
  *   sorted lists without repeats.  Elements are ordered by unsigned
- *   byte-wise comparison of their string forms.  Every sort works on an
- *   array of element pointers that belongs to the command alone, so the
- *   arguments' own lists are never reordered, even where a duplicate shares
- *   its element array with an argument.  Results hold the arguments' own
- *   element objects.
+ *   byte-wise comparison of their string forms (CompareObjStrings).  Every
+ *   sort works on an array of sort keys that belongs to the command alone,
+ *   so the arguments' own lists are never reordered, also where a joined
+ *   list shares its element array with an argument.  Results hold the
+ *   arguments' own element objects.
  */
 #include "internal/zovormel.h"
 #include "lists/setops.h"
@@ -21,6 +21,11 @@ const char kSetSyntax[] = "list ?list ...?";
 
 std::string_view StringOf(Tcl_Obj *obj)
 {
+    // The string form, read from the object where it is already there (as
+    // Tcl's own commands do), which spares a call per element.
+    if (obj->bytes != nullptr) {
+        return {obj->bytes, static_cast<std::size_t>(obj->length)};
+    }
     int length;
     const char *bytes = Tcl_GetStringFromObj(obj, &length);
     return {bytes, static_cast<std::size_t>(length)};
@@ -29,28 +34,6 @@ std::string_view StringOf(Tcl_Obj *obj)
 int NoMemory(Tcl_Interp *interp)
 {
     return SetErrorMessage(interp, "not enough memory");
-}
-
-/* Writes the elements to sorted in ascending order (one of each string when
- * unique is set) and their number to *countPtr.  sorted has room for all
- * elements.  Returns false when the sort keys cannot be allocated. */
-bool SortElements(std::span<Tcl_Obj *const> elems, bool unique, Tcl_Obj **sorted,
-                  std::size_t *countPtr)
-{
-    Scratch<zv::sset::Key> keys(elems.size());
-    if (!elems.empty() && keys.data() == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < elems.size(); ++i) {
-        keys[i] = zv::sset::makeKey(StringOf(elems[i]), static_cast<std::uint32_t>(i));
-    }
-    zv::sset::sortKeys(keys.span());
-    std::size_t count = unique ? zv::sset::uniqueSorted(keys.span()) : keys.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        sorted[i] = elems[keys[i].item];
-    }
-    *countPtr = count;
-    return true;
 }
 
 /* The elements of list, or TCL_ERROR with Tcl's message. */
@@ -62,6 +45,52 @@ int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elem
         return TCL_ERROR;
     }
     *elemsPtr = {elems, static_cast<std::size_t>(count)};
+    return TCL_OK;
+}
+
+/* The full comparison behind two sort keys with equal prefixes, for keys of
+ * the elements of first and of second (the same list when sorting, two
+ * lists when merging). */
+struct ElementTie {
+    Tcl_Obj *const *first;
+    Tcl_Obj *const *second;
+};
+
+int CompareElements(const void *context, std::uint32_t a, std::uint32_t b)
+{
+    auto *tie = static_cast<const ElementTie *>(context);
+    return CompareObjStrings(&tie->first[a], &tie->second[b]);
+}
+
+/* Fills keys, which has room for twice as many keys as there are elements
+ * (the second half is the sort's scratch room), with the elements' sort keys
+ * in ascending order; with unique set, one of each string.  Returns their
+ * number. */
+std::size_t SortedKeys(std::span<Tcl_Obj *const> elems, zv::sset::Key *keys, bool unique)
+{
+    std::size_t n = elems.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = zv::sset::makeKey(StringOf(elems[i]), static_cast<std::uint32_t>(i));
+    }
+    ElementTie elementTie{elems.data(), elems.data()};
+    zv::sset::Tie tie{CompareElements, &elementTie};
+    std::span<zv::sset::Key> all(keys, n);
+    zv::sset::sortKeys(all, {keys + n, n}, tie);
+    return unique ? zv::sset::uniqueSorted(all, tie) : n;
+}
+
+/* Sets as the result the list of the elements that keys point to. */
+int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
+                  std::span<const zv::sset::Key> keys)
+{
+    Scratch<Tcl_Obj *> members(keys.size());
+    if (!keys.empty() && members.data() == nullptr) {
+        return NoMemory(interp);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        members[i] = elems[keys[i].item];
+    }
+    Tcl_SetObjResult(interp, Tcl_NewListObj(static_cast<int>(keys.size()), members.data()));
     return TCL_OK;
 }
 
@@ -90,15 +119,13 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
     if (SplitList(interp, joined.get(), &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<Tcl_Obj *> sorted(elems.size());
-    std::size_t count = 0;
-    if ((!elems.empty() && sorted.data() == nullptr) ||
-        !SortElements(elems, true, sorted.data(), &count)) {
+    Scratch<zv::sset::Key> keys(2 * elems.size());
+    if (!elems.empty() && keys.data() == nullptr) {
         return NoMemory(interp);
     }
+    std::size_t count = SortedKeys(elems, keys.data(), true);
     // The new list takes its own references before the joined list goes.
-    Tcl_SetObjResult(interp, Tcl_NewListObj(static_cast<int>(count), sorted.data()));
-    return TCL_OK;
+    return SetResultList(interp, elems, {keys.data(), count});
 }
 
 /*
@@ -118,40 +145,44 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     }
     auto mode = clientData != nullptr ? zv::sset::Merge::Intersect : zv::sset::Merge::Difference;
 
-    // The running set holds elements of this duplicate of the first list,
-    // which keeps them alive until the result list takes them.
-    ObjRef first(Tcl_DuplicateObj(objv[1]));
+    // The lists are read in place, as Tcl's own list commands read them
+    // (their list forms are kept for later use), and never reordered: only
+    // private arrays of keys are sorted.  Nothing here runs a script, so the
+    // first list's elements, which the running set refers to, stay held by
+    // that list until the result takes them; reading a later list as a list
+    // changes only that argument's internal form.
     std::span<Tcl_Obj *const> elems;
-    if (SplitList(interp, first.get(), &elems) != TCL_OK) {
+    if (SplitList(interp, objv[1], &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<Tcl_Obj *> setA(elems.size()), setB(elems.size());
-    std::size_t size = 0;
-    if ((!elems.empty() && (setA.data() == nullptr || setB.data() == nullptr)) ||
-        !SortElements(elems, true, setA.data(), &size)) {
+    // The running set: keys of the first list's elements, with room for the
+    // next set behind them.
+    Scratch<zv::sset::Key> setKeys(2 * elems.size());
+    if (!elems.empty() && setKeys.data() == nullptr) {
         return NoMemory(interp);
     }
-    Tcl_Obj **current = setA.data(), **next = setB.data();
+    std::size_t size = SortedKeys(elems, setKeys.data(), true);
+    zv::sset::Key *current = setKeys.data(), *next = setKeys.data() + elems.size();
 
-    Scratch<Tcl_Obj *> other;
+    Scratch<zv::sset::Key> otherKeys;
     for (int i = 2; i < objc; ++i) {
-        ObjRef list(Tcl_DuplicateObj(objv[i]));
-        std::span<Tcl_Obj *const> otherElems;
-        if (SplitList(interp, list.get(), &otherElems) != TCL_OK) {
+        std::span<Tcl_Obj *const> other;
+        if (SplitList(interp, objv[i], &other) != TCL_OK) {
             return TCL_ERROR;
         }
-        if (other.size() < otherElems.size() && !other.allocate(otherElems.size())) {
+        if (otherKeys.size() < 2 * other.size() && !otherKeys.allocate(2 * other.size())) {
             return NoMemory(interp);
         }
-        std::size_t otherCount = 0;
-        if (!SortElements(otherElems, false, other.data(), &otherCount)) {
-            return NoMemory(interp);
-        }
-        size = zv::sset::mergeWalk<Tcl_Obj *>(
-            {current, size}, {other.data(), otherCount}, mode,
-            [](Tcl_Obj *a, Tcl_Obj *b) { return CompareObjStrings(&a, &b); }, next);
+        std::size_t otherCount = SortedKeys(other, otherKeys.data(), false);
+        ElementTie elementTie{elems.data(), other.data()};
+        zv::sset::Tie tie{CompareElements, &elementTie};
+        size = zv::sset::mergeWalk<zv::sset::Key>(
+            {current, size}, {otherKeys.data(), otherCount}, mode,
+            [&tie](const zv::sset::Key &a, const zv::sset::Key &b) {
+                return zv::sset::compareKeys(a, b, tie);
+            },
+            next);
         std::swap(current, next);
     }
-    Tcl_SetObjResult(interp, Tcl_NewListObj(static_cast<int>(size), current));
-    return TCL_OK;
+    return SetResultList(interp, elems, {current, size});
 }
