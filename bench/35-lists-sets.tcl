@@ -1,0 +1,86 @@
+# 35-lists-sets.tcl --
+#
+#   Sorted set operations against [lsort -unique] and tcllib's struct::set
+#   (with its C accelerator), lstat against a foreach loop and
+#   tcl::mathop::+, leval against lmap.
+
+bench::section "lists: mapping, statistics and sets"
+
+# struct::set from tcllib picks its critcl (C) implementation when
+# tcllib-critcl is installed; say which one runs.
+set setsPeer ""
+if {![catch {package require struct::set}]} {
+    if {[struct::set::Loaded] eq "critcl"} {
+        set setsPeer "struct::set (critcl)"
+    } else {
+        set setsPeer "struct::set ([struct::set::Loaded])"
+    }
+    puts "  struct::set [package present struct::set], implementation in use: [struct::set::Loaded]\
+          (available: [struct::set::Implementations])"
+} else {
+    puts "  struct::set not available: those comparisons are left out"
+}
+
+# n random lower-case words of one to six letters, drawn from a vocabulary of
+# n/2 words so that about four in ten are repeats.
+proc benchWords {n} {
+    set vocabulary {}
+    for {set i 0} {$i < $n / 2} {incr i} {
+        set w ""
+        for {set k [expr {1 + int(rand() * 6)}]} {$k > 0} {incr k -1} {
+            append w [format %c [expr {97 + int(rand() * 26)}]]
+        }
+        lappend vocabulary $w
+    }
+    set size [llength $vocabulary]
+    set out {}
+    for {set i 0} {$i < $n} {incr i} {
+        lappend out [lindex $vocabulary [expr {int(rand() * $size)}]]
+    }
+    return $out
+}
+
+expr {srand(35)}
+foreach {size reps} {10000 20 1000000 1} {
+    set a [benchWords $size]
+    set b [benchWords $size]
+    puts "  -- $size words per list ([llength [lsort -unique $a]] distinct in the first)"
+
+    # The sort alone: one list, same elements for both.
+    bench::compare "lunion \$a (sort, no repeats)" [bench::usec {lunion $a} $reps] \
+        "lsort -unique \$a" [bench::usec {lsort -unique $a} $reps]
+    bench::compare "lunion \$a \$b" [bench::usec {lunion $a $b} $reps] \
+        "lsort -unique \[concat \$a \$b\]" [bench::usec {lsort -unique [concat $a $b]} $reps]
+    if {$setsPeer ne ""} {
+        # struct::set turns its arguments into its own (hash table) form, and
+        # the list commands turn them back: each side gets its own copies.
+        set sa [list {*}$a]
+        set sb [list {*}$b]
+        bench::compare "lunion \$a \$b" [bench::usec {lunion $a $b} $reps] \
+            "$setsPeer union" [bench::usec {struct::set union $sa $sb} $reps]
+        bench::compare "linter \$a \$b" [bench::usec {linter $a $b} $reps] \
+            "$setsPeer intersect" [bench::usec {struct::set intersect $sa $sb} $reps]
+        bench::compare "lminus \$a \$b" [bench::usec {lminus $a $b} $reps] \
+            "$setsPeer difference" [bench::usec {struct::set difference $sa $sb} $reps]
+        unset sa sb
+    }
+
+    set nums {}
+    for {set i 0} {$i < $size} {incr i} {lappend nums [expr {rand() * 1000.0}]}
+    bench::compare "lstat sum \$nums" [bench::usec {lstat sum $nums} $reps] \
+        "foreach + expr" [bench::usec {set s 0.0; foreach x $nums {set s [expr {$s + $x}]}} $reps]
+    bench::compare "lstat sum \$nums" [bench::usec {lstat sum $nums} $reps] \
+        "tcl::mathop::+ {*}\$nums" [bench::usec {tcl::mathop::+ {*}$nums} $reps]
+    bench::compare "lstat avg \$nums" [bench::usec {lstat avg $nums} $reps] \
+        "foreach + expr, / llength" \
+        [bench::usec {set s 0.0; foreach x $nums {set s [expr {$s + $x}]}; expr {$s / [llength $nums]}} $reps]
+
+    bench::compare "leval \$a {string length}" [bench::usec {leval $a {string length}} $reps] \
+        "lmap w \$a {string length \$w}" [bench::usec {lmap w $a {string length $w}} $reps]
+    proc benchLen {w} {string length $w}
+    bench::compare "leval \$a benchLen (a proc)" [bench::usec {leval $a benchLen} $reps] \
+        "lmap w \$a {benchLen \$w}" [bench::usec {lmap w $a {benchLen $w}} $reps]
+    bench::compare "leval \$a {benchLen {*}{}} (script)" [bench::usec {leval $a {benchLen {*}{}}} $reps] \
+        "lmap w \$a {benchLen \$w}" [bench::usec {lmap w $a {benchLen $w}} $reps]
+}
+unset a b nums
