@@ -60,13 +60,20 @@ struct MathFuncRow {
     int clientData;
 };
 
+/* The client data of one interpreter's command for a row: the names of the
+ * commands it hands calls to, held as objects so that Tcl keeps their
+ * lookup cached.  Made by NewMathFuncCommand, freed with the command. */
+struct MathFuncCommand;
+MathFuncCommand *NewMathFuncCommand(const MathFuncRow &row);
+void DeleteMathFuncCommand(ClientData command);
+
 /* The command that stands as ::tcl::mathfunc::NAME for a row (its client
- * data): calls the row's procedure directly for arguments that are plain
- * integers or doubles, and hands every other call to the interpreter's own
- * math-function wrapper kept as ::zoVormel::mathfunc::NAME, or, for a call
- * of min or max with other than two arguments, to Tcl's own function kept
- * as ::zoVormel::builtin::NAME. */
-int MathFuncObjCmd(ClientData row, Tcl_Interp *, int, Tcl_Obj *const[]);
+ * data, a MathFuncCommand): calls the row's procedure directly for
+ * arguments that are plain integers or doubles, and hands every other call
+ * to the interpreter's own math-function wrapper kept as
+ * ::zoVormel::mathfunc::NAME, or, for a call of min or max with other than
+ * two arguments, to Tcl's own function kept as ::zoVormel::builtin::NAME. */
+int MathFuncObjCmd(ClientData command, Tcl_Interp *, int, Tcl_Obj *const[]);
 
 /* ---- commands ---------------------------------------------------------- */
 #define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])

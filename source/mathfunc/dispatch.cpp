@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -55,54 +56,98 @@ bool FillArgument(Tcl_Obj *obj, Tcl_Value &value)
     return false;
 }
 
-int CallStashed(Tcl_Interp *interp, const char *space, const char *name, int objc,
-                Tcl_Obj *const objv[])
+/* Calls the command named by name with the call's arguments; false in
+ * *found when there is no such command. */
+int CallNamed(Tcl_Interp *interp, Tcl_Obj *name, int objc, Tcl_Obj *const objv[], bool *found)
 {
-    char stashed[64];
-    std::snprintf(stashed, sizeof stashed, "::zoVormel::%s::%s", space, name);
+    Tcl_Command token = Tcl_GetCommandFromObj(interp, name);
     Tcl_CmdInfo info;
-    if (!Tcl_GetCommandInfo(interp, stashed, &info)) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("math function \"%s\" is missing its %s command \"%s\"",
-                                               name, space, stashed));
+    *found = token != nullptr && Tcl_GetCommandInfoFromToken(token, &info);
+    if (!*found) {
         return TCL_ERROR;
     }
     if (info.isNativeObjectProc && info.objProc) {
         return info.objProc(info.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
     }
     // A procedure (Tcl's own min and max): through the interpreter.
-    Scratch<Tcl_Obj *> words(static_cast<std::size_t>(objc));
-    if (!words.data()) {
-        return SetErrorMessage(interp, "not enough memory");
+    Tcl_Obj *inPlace[8];
+    Scratch<Tcl_Obj *> onHeap;
+    Tcl_Obj **words = inPlace;
+    if (static_cast<std::size_t>(objc) > std::size(inPlace)) {
+        if (!onHeap.allocate(static_cast<std::size_t>(objc))) {
+            return SetErrorMessage(interp, "not enough memory");
+        }
+        words = onHeap.data();
     }
-    ObjRef command(Tcl_NewStringObj(stashed, -1));
-    words[0] = command.get();
+    words[0] = name;
     for (int i = 1; i < objc; ++i) {
         words[i] = objv[i];
     }
-    return Tcl_EvalObjv(interp, objc, words.data(), 0);
+    return Tcl_EvalObjv(interp, objc, words, 0);
+}
+
+}  // namespace
+
+struct MathFuncCommand {
+    const MathFuncRow *row;
+    Tcl_Obj *builtin;  // Tcl's own function, for min and max
+    Tcl_Obj *wrapper;  // Tcl_CreateMathFunc's command
+};
+
+MathFuncCommand *NewMathFuncCommand(const MathFuncRow &row)
+{
+    auto *command = reinterpret_cast<MathFuncCommand *>(Tcl_Alloc(sizeof(MathFuncCommand)));
+    command->row = &row;
+    command->builtin = Tcl_ObjPrintf("::zoVormel::builtin::%s", row.name);
+    command->wrapper = Tcl_ObjPrintf("::zoVormel::mathfunc::%s", row.name);
+    Tcl_IncrRefCount(command->builtin);
+    Tcl_IncrRefCount(command->wrapper);
+    return command;
+}
+
+void DeleteMathFuncCommand(ClientData clientData)
+{
+    auto *command = static_cast<MathFuncCommand *>(clientData);
+    Tcl_DecrRefCount(command->builtin);
+    Tcl_DecrRefCount(command->wrapper);
+    Tcl_Free(reinterpret_cast<char *>(command));
+}
+
+namespace {
+
+/* The wrapper's answer to the call: Tcl's conversions and messages. */
+int CallWrapper(Tcl_Interp *interp, const MathFuncCommand &command, int objc, Tcl_Obj *const objv[])
+{
+    bool found;
+    int code = CallNamed(interp, command.wrapper, objc, objv, &found);
+    if (!found) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("math function \"%s\" is missing its mathfunc command \"%s\"",
+                                               command.row->name, Tcl_GetString(command.wrapper)));
+    }
+    return code;
 }
 
 }  // namespace
 
 int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    const auto &row = *static_cast<const MathFuncRow *>(clientData);
+    const auto &command = *static_cast<const MathFuncCommand *>(clientData);
+    const MathFuncRow &row = *command.row;
     if (objc != row.argCount + 1) {
         if (row.proc == MinMaxFunc) {
-            Tcl_CmdInfo info;
-            char builtin[64];
-            std::snprintf(builtin, sizeof builtin, "::zoVormel::builtin::%s", row.name);
-            if (Tcl_GetCommandInfo(interp, builtin, &info)) {
-                return CallStashed(interp, "builtin", row.name, objc, objv);
+            bool found;
+            int code = CallNamed(interp, command.builtin, objc, objv, &found);
+            if (found) {
+                return code;
             }
         }
-        return CallStashed(interp, "mathfunc", row.name, objc, objv);
+        return CallWrapper(interp, command, objc, objv);
     }
 
     Tcl_Value args[2] = {};
     for (int i = 0; i < row.argCount; ++i) {
         if (!FillArgument(objv[i + 1], args[i])) {
-            return CallStashed(interp, "mathfunc", row.name, objc, objv);
+            return CallWrapper(interp, command, objc, objv);
         }
     }
     Tcl_Value result = {};
@@ -117,7 +162,7 @@ int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj 
         Tcl_SetObjResult(interp, Tcl_NewDoubleObj(result.doubleValue));
     } else {
         // Not a number: the wrapper reports Tcl's domain error.
-        return CallStashed(interp, "mathfunc", row.name, objc, objv);
+        return CallWrapper(interp, command, objc, objv);
     }
     return TCL_OK;
 }

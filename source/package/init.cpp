@@ -95,8 +95,8 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType 
     Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
     Tcl_DeleteCommand(interp, wrapper);  // from an earlier load into this interpreter
     if (StashCommand(interp, command, wrapper)) {
-        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd,
-                             const_cast<MathFuncRow *>(&row), nullptr);
+        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, NewMathFuncCommand(row),
+                             DeleteMathFuncCommand);
     }
 }
 
