@@ -11,39 +11,61 @@
  *     0xEDB88320, register preset to all ones, result complemented), the
  *     checksum of zlib, gzip and PNG.
  *
- *   Both are table-driven, one table lookup per byte.  The tables are built
- *   by constexpr code from the polynomials.
+ *   Each check has two implementations with the same results:
+ *
+ *   - portable: table-driven, sixteen bytes per step, each byte looked up in
+ *     the table of its distance from the end of the step (slicing by 16).
+ *     The tables are built by constexpr code from the polynomials.
+ *   - carry-less multiply (x86 PCLMULQDQ): the message is folded 64 bytes at
+ *     a time into four 128-bit remainders, which are folded into one; its 16
+ *     bytes and the last partial block go through the portable code.  Only
+ *     for processors where haveCarrylessMultiply() says so.
+ *
+ *   check16 and crc32 use the fastest one this processor runs, chosen once
+ *   for the process.
  */
 #ifndef ZOVORMEL_BINARY_CRC_H
 #define ZOVORMEL_BINARY_CRC_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace zv::crc {
 
-/* T16[i]: the remainder of i * x^16 modulo the polynomial 0x1021. */
-constexpr std::array<std::uint16_t, 256> MakeTable16() noexcept
+inline constexpr std::size_t kSlices = 16;
+
+/* Slicing tables of the 16-bit check: kTables16[k][i] is the remainder of
+ * i * x^(16 + 8k) modulo 0x1021 (the check of byte i followed by k + 2 zero
+ * bytes), the contribution of a byte that has 16 + 8k bits after it.
+ * kTables16[0] is the usual byte table. */
+constexpr std::array<std::array<std::uint16_t, 256>, kSlices> MakeTables16() noexcept
 {
-    std::array<std::uint16_t, 256> table{};
+    std::array<std::array<std::uint16_t, 256>, kSlices> tables{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint32_t r = i << 8;
         for (int bit = 0; bit < 8; ++bit) {
             r = (r & 0x8000u) ? (r << 1) ^ 0x1021u : r << 1;
         }
-        table[i] = static_cast<std::uint16_t>(r);
+        tables[0][i] = static_cast<std::uint16_t>(r);
     }
-    return table;
+    for (std::size_t k = 1; k < kSlices; ++k) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            std::uint16_t prev = tables[k - 1][i];
+            tables[k][i] = static_cast<std::uint16_t>(tables[0][prev >> 8] ^ (prev << 8));
+        }
+    }
+    return tables;
 }
 
-/* Tables of the reflected CRC-32 for eight bytes at a time: kTable32[0] is
- * the usual byte table (i shifted right eight times, XORed with 0xEDB88320
- * whenever a 1 is shifted out); kTable32[k][i] is the register contribution
- * of byte value i seen k bytes before the end of an eight-byte group. */
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeTables32() noexcept
+/* Slicing tables of the reflected CRC-32: kTables32[0] is the usual byte
+ * table (i shifted right eight times, XORed with 0xEDB88320 whenever a 1 is
+ * shifted out); kTables32[k][i] is the register contribution of byte value
+ * i seen k bytes before the end of a group. */
+constexpr std::array<std::array<std::uint32_t, 256>, kSlices> MakeTables32() noexcept
 {
-    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    std::array<std::array<std::uint32_t, 256>, kSlices> tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t r = i;
         for (int bit = 0; bit < 8; ++bit) {
@@ -51,7 +73,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeTables32() noexcept
         }
         tables[0][i] = r;
     }
-    for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t k = 1; k < kSlices; ++k) {
         for (std::size_t i = 0; i < 256; ++i) {
             std::uint32_t prev = tables[k - 1][i];
             tables[k][i] = tables[0][prev & 0xFFu] ^ (prev >> 8);
@@ -60,14 +82,35 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeTables32() noexcept
     return tables;
 }
 
-inline constexpr std::array<std::uint16_t, 256> kTable16 = MakeTable16();
-inline constexpr std::array<std::array<std::uint32_t, 256>, 8> kTables32 = MakeTables32();
+inline constexpr auto kTables16 = MakeTables16();
+inline constexpr auto kTables32 = MakeTables32();
 
 /* The 16-bit check of data, 0 to 65535. */
 std::uint16_t check16(std::span<const std::uint8_t> data) noexcept;
 
 /* The CRC-32 of data (0 for no data). */
 std::uint32_t crc32(std::span<const std::uint8_t> data) noexcept;
+
+/* The implementations behind them. */
+using Check16Function = std::uint16_t (*)(std::span<const std::uint8_t>) noexcept;
+using Crc32Function = std::uint32_t (*)(std::span<const std::uint8_t>) noexcept;
+
+std::uint16_t check16Portable(std::span<const std::uint8_t> data) noexcept;
+std::uint32_t crc32Portable(std::span<const std::uint8_t> data) noexcept;
+
+/* The reflected CRC-32 register after data, starting from reg, without the
+ * preset and the final complement: crc32Portable(d) is
+ * ~crc32Register(0xFFFFFFFF, d). */
+std::uint32_t crc32Register(std::uint32_t reg, std::span<const std::uint8_t> data) noexcept;
+
+/* Carry-less multiply; call only where haveCarrylessMultiply() is true. */
+std::uint16_t check16CarrylessMultiply(std::span<const std::uint8_t> data) noexcept;
+std::uint32_t crc32CarrylessMultiply(std::span<const std::uint8_t> data) noexcept;
+bool haveCarrylessMultiply() noexcept;
+
+/* The functions check16 and crc32 call on this processor. */
+Check16Function selectedCheck16() noexcept;
+Crc32Function selectedCrc32() noexcept;
 
 }  // namespace zv::crc
 

@@ -1,6 +1,8 @@
-// crc_fuzz.cpp -- the table-driven checks of binary/crc.h against bitwise
-// models: the 16-bit check as the remainder of the message polynomial
-// modulo 0x1021 (no augmentation), CRC-32 as the reflected shift register.
+// crc_fuzz.cpp -- every implementation of the checks of binary/crc.h that
+// this processor runs (the portable tables, the carry-less multiply folding,
+// and the entry points that choose between them) against bitwise models: the
+// 16-bit check as the remainder of the message polynomial modulo 0x1021 (no
+// augmentation), CRC-32 as the reflected shift register.
 #include "binary/crc.h"
 
 #include <cstdint>
@@ -36,20 +38,39 @@ std::uint32_t Crc32Bitwise(std::span<const std::uint8_t> data)
     return ~reg;
 }
 
+struct Implementation {
+    zv::crc::Check16Function check16;
+    zv::crc::Crc32Function crc32;
+};
+
+const Implementation kPortable{zv::crc::check16Portable, zv::crc::crc32Portable};
+const Implementation kCarrylessMultiply{zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply};
+const Implementation kSelected{zv::crc::check16, zv::crc::crc32};
+const bool kHaveCarrylessMultiply = zv::crc::haveCarrylessMultiply();
+
+void Check(std::span<const std::uint8_t> message)
+{
+    const std::uint16_t check16 = Check16Bitwise(message);
+    const std::uint32_t crc32 = Crc32Bitwise(message);
+    for (const Implementation *impl : {&kPortable, &kCarrylessMultiply, &kSelected}) {
+        if (impl == &kCarrylessMultiply && !kHaveCarrylessMultiply) {
+            continue;
+        }
+        if (impl->check16(message) != check16 || impl->crc32(message) != crc32) {
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::span<const std::uint8_t> message(data, size);
-    if (zv::crc::check16(message) != Check16Bitwise(message)) {
-        std::abort();
-    }
-    if (zv::crc::crc32(message) != Crc32Bitwise(message)) {
-        std::abort();
-    }
-    // Every split point: the cores take any span, the empty one included.
-    if (size > 0 && zv::crc::crc32(message.subspan(1)) != Crc32Bitwise(message.subspan(1))) {
-        std::abort();
+    Check(message);
+    // The same bytes from an odd address: the cores take any span.
+    if (size > 0) {
+        Check(message.subspan(1));
     }
     return 0;
 }
