@@ -16,7 +16,6 @@ constexpr const char *kKeyLengthMessage = "Key length must be between 1 and 16 b
 constexpr const char *kDataLengthMessage = "Data length must be a non-zero integer multiple of 8";
 constexpr const char *kTooLongMessage = "Data too long to encrypt";
 constexpr const char *kUndecryptableMessage = "Data could not be decrypted";
-constexpr const char *kNoMemoryMessage = "not enough memory";
 
 /* The key words of objv[1], or the key-length error. */
 int GetKeyWords(Tcl_Interp *interp, Tcl_Obj *keyObj, std::uint32_t *keyWords)
@@ -53,12 +52,13 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (frameSize < 0) {
         return SetErrorMessage(interp, kTooLongMessage);
     }
-    Scratch<unsigned char> frame;
-    if (!frame.allocate(static_cast<std::size_t>(frameSize))) {
-        return SetErrorMessage(interp, kNoMemoryMessage);
-    }
-    zv::xtea::EncryptFrame(keyWords, data, length, frame.data());
-    Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(frame.data(), frameSize));
+    // The frame is built in the result's own bytes.  The data argument may
+    // be the same object as the key; its bytes are read before the result
+    // exists, and the result is a new object.
+    Tcl_Obj *result = Tcl_NewObj();
+    unsigned char *frame = Tcl_SetByteArrayLength(result, frameSize);
+    zv::xtea::EncryptFrame(keyWords, data, length, frame);
+    Tcl_SetObjResult(interp, result);
     return TCL_OK;
 }
 
@@ -84,15 +84,16 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (length <= 0 || length % 8 != 0) {
         return SetErrorMessage(interp, kDataLengthMessage);
     }
-    Scratch<unsigned char> buffer;
-    if (!buffer.allocate(static_cast<std::size_t>(length))) {
-        return SetErrorMessage(interp, kNoMemoryMessage);
-    }
-    std::memcpy(buffer.data(), data, static_cast<std::size_t>(length));
-    const int plainLength = zv::xtea::DecryptFrame(keyWords, buffer.data(), length);
+    // Deciphered in the result's own bytes, then the data moved to the front.
+    ObjRef result(Tcl_NewObj());
+    unsigned char *buffer = Tcl_SetByteArrayLength(result.get(), length);
+    std::memcpy(buffer, data, static_cast<std::size_t>(length));
+    const int plainLength = zv::xtea::DecryptFrame(keyWords, buffer, length);
     if (plainLength < 0) {
         return SetErrorMessage(interp, kUndecryptableMessage);
     }
-    Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(buffer.data() + 4, plainLength));
+    std::memmove(buffer, buffer + 4, static_cast<std::size_t>(plainLength));
+    Tcl_SetByteArrayLength(result.get(), plainLength);
+    Tcl_SetObjResult(interp, result.get());
     return TCL_OK;
 }

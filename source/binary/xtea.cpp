@@ -34,12 +34,95 @@ void XteaDecipher(std::uint32_t *block, const std::uint32_t *key)
     block[1] = z;
 }
 
-namespace zv::xtea {
+namespace {
 
-using byteorder::LoadBigEndian32;
-using byteorder::LoadLittleEndian32;
-using byteorder::StoreBigEndian32;
-using byteorder::StoreLittleEndian32;
+using zv::byteorder::LoadBigEndian32;
+using zv::byteorder::LoadLittleEndian32;
+using zv::byteorder::StoreBigEndian32;
+using zv::byteorder::StoreLittleEndian32;
+
+// The 32 cycles' round keys of one key: the sums of the running total and
+// the key word it selects, for the first and the second half of each cycle.
+struct Schedule {
+    std::uint32_t first[kCycles];
+    std::uint32_t second[kCycles];
+
+    explicit Schedule(const std::uint32_t *key) noexcept
+    {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < kCycles; ++i) {
+            first[i] = sum + key[sum & 3];
+            sum += kDelta;
+            second[i] = sum + key[(sum >> 11) & 3];
+        }
+    }
+};
+
+inline std::uint32_t Mix(std::uint32_t v) noexcept
+{
+    return ((v << 4) ^ (v >> 5)) + v;
+}
+
+// Enciphers (or deciphers) N consecutive 8-byte blocks at p in place, words
+// read with Load and written with Store.  The blocks are independent (no
+// chaining), so their rounds run side by side: the lane loops become vector
+// operations, and many lanes hide the latency of each round.
+template <int N, bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
+          void (*Store)(std::uint8_t *, std::uint32_t)>
+void CipherBlocks(const Schedule &s, std::uint8_t *p) noexcept
+{
+    std::uint32_t y[N], z[N];
+    for (int l = 0; l < N; ++l) {
+        y[l] = Load(p + 8 * l);
+        z[l] = Load(p + 8 * l + 4);
+    }
+    if constexpr (Encipher) {
+        for (int i = 0; i < kCycles; ++i) {
+            for (int l = 0; l < N; ++l) {
+                y[l] += Mix(z[l]) ^ s.first[i];
+            }
+            for (int l = 0; l < N; ++l) {
+                z[l] += Mix(y[l]) ^ s.second[i];
+            }
+        }
+    } else {
+        for (int i = kCycles - 1; i >= 0; --i) {
+            for (int l = 0; l < N; ++l) {
+                z[l] -= Mix(y[l]) ^ s.second[i];
+            }
+            for (int l = 0; l < N; ++l) {
+                y[l] -= Mix(z[l]) ^ s.first[i];
+            }
+        }
+    }
+    for (int l = 0; l < N; ++l) {
+        Store(p + 8 * l, y[l]);
+        Store(p + 8 * l + 4, z[l]);
+    }
+}
+
+// Runs CipherBlocks over the size bytes at p (a multiple of 8): 32 blocks at
+// a time, then 4, then one.
+template <bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
+          void (*Store)(std::uint8_t *, std::uint32_t)>
+void CipherAll(const std::uint32_t *key, std::uint8_t *p, std::size_t size) noexcept
+{
+    const Schedule schedule(key);
+    std::size_t offset = 0;
+    for (; offset + 8 * 32 <= size; offset += 8 * 32) {
+        CipherBlocks<32, Encipher, Load, Store>(schedule, p + offset);
+    }
+    for (; offset + 8 * 4 <= size; offset += 8 * 4) {
+        CipherBlocks<4, Encipher, Load, Store>(schedule, p + offset);
+    }
+    for (; offset < size; offset += 8) {
+        CipherBlocks<1, Encipher, Load, Store>(schedule, p + offset);
+    }
+}
+
+}  // namespace
+
+namespace zv::xtea {
 
 bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words)
 {
@@ -75,13 +158,7 @@ bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std
     if (n > 0) {
         std::memcpy(frame + 4, data, static_cast<std::size_t>(n));
     }
-    for (int offset = 0; offset < size; offset += 8) {
-        std::uint8_t *p = frame + offset;
-        std::uint32_t block[2] = {LoadBigEndian32(p), LoadBigEndian32(p + 4)};
-        XteaEncipher(block, key);
-        StoreLittleEndian32(p, block[0]);
-        StoreLittleEndian32(p + 4, block[1]);
-    }
+    CipherAll<true, LoadBigEndian32, StoreLittleEndian32>(key, frame, static_cast<std::size_t>(size));
     return true;
 }
 
@@ -90,13 +167,7 @@ int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m)
     if (m <= 0 || m % 8 != 0) {
         return -1;
     }
-    for (int offset = 0; offset < m; offset += 8) {
-        std::uint8_t *p = buffer + offset;
-        std::uint32_t block[2] = {LoadLittleEndian32(p), LoadLittleEndian32(p + 4)};
-        XteaDecipher(block, key);
-        StoreBigEndian32(p, block[0]);
-        StoreBigEndian32(p + 4, block[1]);
-    }
+    CipherAll<false, LoadLittleEndian32, StoreBigEndian32>(key, buffer, static_cast<std::size_t>(m));
     const auto length = static_cast<std::int32_t>(LoadBigEndian32(buffer));
     if (length < 0 || length > m - 4) {
         return -1;

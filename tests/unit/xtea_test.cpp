@@ -149,8 +149,18 @@ Bytes ExpectedCiphertext(const Bytes &key, const Bytes &data)
 
 TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)
 {
-    std::mt19937 random(11);
+    // Every length up to 100, and lengths around the sizes at which the
+    // frame code changes how many blocks it ciphers at once (4 and 32
+    // blocks, 32 and 256 bytes), with frames of several such groups and tails.
+    std::vector<int> lengths;
     for (int n = 0; n <= 100; ++n) {
+        lengths.push_back(n);
+    }
+    for (int n : {251, 252, 253, 259, 260, 283, 284, 507, 508, 1000, 2043, 4133}) {
+        lengths.push_back(n);
+    }
+    std::mt19937 random(11);
+    for (int n : lengths) {
         Bytes key(1 + random() % 16), data(static_cast<std::size_t>(n));
         for (auto &b : key) b = static_cast<std::uint8_t>(random());
         for (auto &b : data) b = static_cast<std::uint8_t>(random());
