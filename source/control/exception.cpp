@@ -243,7 +243,8 @@ int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  * The non-recursive entry of [try], which the interpreter uses from scripts:
  * a call in the syntax of Tcl's own [try] is swapped over to it, so that its
  * body may yield inside a coroutine as it could before the library was
- * loaded.  Every other call runs TryObjCmd.
+ * loaded.  Every other call runs TryObjCmd.  Registered only in interpreters
+ * of Tcl 8.6 and later; older ones have TryObjCmd alone.
  */
 int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {

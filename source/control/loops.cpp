@@ -12,17 +12,28 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
 /* A loop value in integer mode: an int object while the value fits 32 bits,
- * a wide one beyond, so the value stays exact. */
+ * a wide one beyond, so the value stays exact.  Interpreters before Tcl 8.4
+ * have no wide integers: there it is a long integer, or a double where long
+ * is 32 bits wide. */
 Tcl_Obj *NewLoopInteger(std::int64_t value)
 {
     if (value >= INT_MIN && value <= INT_MAX) {
         return Tcl_NewIntObj(static_cast<int>(value));
     }
-    return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+        return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
+    }
+#endif
+    if (std::in_range<long>(value)) {
+        return Tcl_NewLongObj(static_cast<long>(value));
+    }
+    return Tcl_NewDoubleObj(static_cast<double>(value));
 }
 
 /* Stores value into varName; the loop's own reference keeps a refused value

@@ -11,6 +11,8 @@
 
 #include <tcl.h>
 
+#include "package/tcl_version.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,25 +27,38 @@
 #define ZOVORMEL_TCL_MIN_VERSION "8.3"
 #endif
 
-/* Headers of Tcl 8.4 and later give Tcl_Value a wideValue field. */
-#if TCL_MAJOR_VERSION > 8 || (TCL_MAJOR_VERSION == 8 && TCL_MINOR_VERSION >= 4)
-#define ZOVORMEL_HAVE_WIDE_VALUE 1
-#else
-#define ZOVORMEL_HAVE_WIDE_VALUE 0
-#endif
+/* What the headers compiled against declare.  The interpreter the module is
+ * loaded into may be older than they are: calls that older interpreters do
+ * not have are also checked against the running version (see
+ * OldestRunningTcl and Zovormel_Init). */
+#define ZOVORMEL_HEADERS_AT_LEAST(major, minor) \
+    (TCL_MAJOR_VERSION > (major) || (TCL_MAJOR_VERSION == (major) && TCL_MINOR_VERSION >= (minor)))
+
+/* Tcl 8.4: 64-bit integers (Tcl_WideInt, Tcl_NewWideIntObj, Tcl_Value's
+ * wideValue field) and Tcl_AttemptAlloc. */
+#define ZOVORMEL_HAVE_WIDE_VALUE ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+#define ZOVORMEL_HAVE_ATTEMPT_ALLOC ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+
+/* Tcl 8.5: commands looked up by name objects (Tcl_GetCommandFromObj). */
+#define ZOVORMEL_HAVE_COMMAND_FROM_OBJ ZOVORMEL_HEADERS_AT_LEAST(8, 5)
 
 /* Tcl 8.6 and later run commands non-recursively (coroutines need it). */
-#if TCL_MAJOR_VERSION > 8 || (TCL_MAJOR_VERSION == 8 && TCL_MINOR_VERSION >= 6)
-#define ZOVORMEL_HAVE_NR 1
-#else
-#define ZOVORMEL_HAVE_NR 0
-#endif
+#define ZOVORMEL_HAVE_NR ZOVORMEL_HEADERS_AT_LEAST(8, 6)
 
 #define ZV_EXPORT extern "C" __attribute__((visibility("default")))
 
 /* Exported entry points, called by [load]. */
 ZV_EXPORT int Zovormel_Init(Tcl_Interp *interp);
 ZV_EXPORT int Zovormel_SafeInit(Tcl_Interp *interp);
+
+/* ---- the interpreter the module runs in ---------------------------------- */
+
+/* The oldest Tcl version among the interpreters that the module has been
+ * loaded into in this process, as Tcl_InitStubs reported it, in the form of
+ * zv::version::number (8.6 is 806); -1 before the first load.  For code
+ * with no interpreter at hand: every interpreter calls through the same
+ * stubs table, so a call is made only when all of them have it. */
+int OldestRunningTcl() noexcept;
 
 /* ---- expr functions (client data selects the variant) ----------------- */
 int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
@@ -181,9 +196,11 @@ class ObjRef {
 };
 
 /* Scratch memory of count elements of a trivially copyable type, taken with
- * Tcl_Alloc and released with Tcl_Free.  The sanitizer build uses the system
- * allocator instead, so that the sanitizer sees every byte of it (Tcl's
- * threaded allocator would hide overruns inside its pools). */
+ * Tcl_AttemptAlloc and released with Tcl_Free.  Interpreters before Tcl 8.4
+ * have only Tcl_Alloc, which ends the process with a panic when the memory
+ * cannot be had, as their own commands do.  The sanitizer build uses the
+ * system allocator instead, so that the sanitizer sees every byte of it
+ * (Tcl's threaded allocator would hide overruns inside its pools). */
 template <class T>
 class Scratch {
   public:
@@ -205,10 +222,13 @@ class Scratch {
             return false;
         }
         auto bytes = static_cast<unsigned int>(count * sizeof(T));
-#ifdef ZOVORMEL_SYSTEM_ALLOC
+#if defined(ZOVORMEL_SYSTEM_ALLOC)
         ptr_ = static_cast<T *>(std::malloc(bytes));
+#elif ZOVORMEL_HAVE_ATTEMPT_ALLOC
+        bool attempt = OldestRunningTcl() >= zv::version::number(8, 4);
+        ptr_ = reinterpret_cast<T *>(attempt ? Tcl_AttemptAlloc(bytes) : Tcl_Alloc(bytes));
 #else
-        ptr_ = reinterpret_cast<T *>(Tcl_AttemptAlloc(bytes));
+        ptr_ = reinterpret_cast<T *>(Tcl_Alloc(bytes));
 #endif
         count_ = ptr_ ? count : 0;
         return ptr_ != nullptr;

@@ -60,9 +60,13 @@ bool FillArgument(Tcl_Obj *obj, Tcl_Value &value)
  * *found when there is no such command. */
 int CallNamed(Tcl_Interp *interp, Tcl_Obj *name, int objc, Tcl_Obj *const objv[], bool *found)
 {
-    Tcl_Command token = Tcl_GetCommandFromObj(interp, name);
     Tcl_CmdInfo info;
+#if ZOVORMEL_HAVE_COMMAND_FROM_OBJ
+    Tcl_Command token = Tcl_GetCommandFromObj(interp, name);
     *found = token != nullptr && Tcl_GetCommandInfoFromToken(token, &info);
+#else
+    *found = Tcl_GetCommandInfo(interp, Tcl_GetString(name), &info) != 0;
+#endif
     if (!*found) {
         return TCL_ERROR;
     }
@@ -98,8 +102,11 @@ MathFuncCommand *NewMathFuncCommand(const MathFuncRow &row)
 {
     auto *command = reinterpret_cast<MathFuncCommand *>(Tcl_Alloc(sizeof(MathFuncCommand)));
     command->row = &row;
-    command->builtin = Tcl_ObjPrintf("::zoVormel::builtin::%s", row.name);
-    command->wrapper = Tcl_ObjPrintf("::zoVormel::mathfunc::%s", row.name);
+    char name[64];
+    std::snprintf(name, sizeof name, "::zoVormel::builtin::%s", row.name);
+    command->builtin = Tcl_NewStringObj(name, -1);
+    std::snprintf(name, sizeof name, "::zoVormel::mathfunc::%s", row.name);
+    command->wrapper = Tcl_NewStringObj(name, -1);
     Tcl_IncrRefCount(command->builtin);
     Tcl_IncrRefCount(command->wrapper);
     return command;
@@ -121,8 +128,11 @@ int CallWrapper(Tcl_Interp *interp, const MathFuncCommand &command, int objc, Tc
     bool found;
     int code = CallNamed(interp, command.wrapper, objc, objv, &found);
     if (!found) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("math function \"%s\" is missing its mathfunc command \"%s\"",
-                                               command.row->name, Tcl_GetString(command.wrapper)));
+        Tcl_Obj *message = Tcl_NewObj();
+        Tcl_AppendStringsToObj(message, "math function \"", command.row->name,
+                               "\" is missing its mathfunc command \"", Tcl_GetString(command.wrapper), "\"",
+                               static_cast<char *>(nullptr));
+        Tcl_SetObjResult(interp, message);
     }
     return code;
 }

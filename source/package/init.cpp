@@ -7,6 +7,7 @@
 #include "internal/zovormel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -21,7 +22,8 @@ struct CommandRow {
      * kept, for commands that hand some calls on to it; nullptr otherwise. */
     const char *stash = nullptr;
     /* The non-recursive entry point, for commands that hand calls on to a
-     * command that may yield inside a coroutine; nullptr otherwise. */
+     * command that may yield inside a coroutine; nullptr otherwise.  Used
+     * from Tcl 8.6 on; older interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
 };
 
@@ -75,15 +77,20 @@ ClientData AsClientData(int value)
     return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(value));
 }
 
-/* Registers one expr function.  Tcl_CreateMathFunc makes the command
- * ::tcl::mathfunc::NAME around the procedure; that wrapper is kept aside and
- * a direct command takes its place, which spares plain integer and double
- * arguments the wrapper's conversions and hands everything else to it.
- * Tcl 8.5 and later define min() and max() for any number of arguments,
- * and other libraries call them so: Tcl's own is kept too, for the calls
- * with other than two arguments. */
-void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType *argTypes)
+/* Registers one expr function.  From Tcl 8.5 on, Tcl_CreateMathFunc makes
+ * the command ::tcl::mathfunc::NAME around the procedure; that wrapper is
+ * kept aside and a direct command takes its place, which spares plain
+ * integer and double arguments the wrapper's conversions and hands
+ * everything else to it.  Tcl 8.5 and later define min() and max() for any
+ * number of arguments, and other libraries call them so: Tcl's own is kept
+ * too, for the calls with other than two arguments.  Older interpreters get
+ * the plain registration. */
+void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType *argTypes, int tclVersion)
 {
+    if (tclVersion < zv::version::number(8, 5)) {
+        Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
+        return;
+    }
     char command[64], builtin[64], wrapper[64];
     std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
     std::snprintf(builtin, sizeof builtin, "::zoVormel::builtin::%s", row.name);
@@ -100,7 +107,22 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType 
     }
 }
 
+/* Lowered by each load to the version of the interpreter loaded into. */
+std::atomic<int> oldestRunningTcl{-1};
+
+void NoteRunningTcl(int version)
+{
+    int seen = oldestRunningTcl.load();
+    while ((seen < 0 || version < seen) && !oldestRunningTcl.compare_exchange_weak(seen, version)) {
+    }
+}
+
 }  // namespace
+
+int OldestRunningTcl() noexcept
+{
+    return oldestRunningTcl.load(std::memory_order_relaxed);
+}
 
 namespace {
 /* Evaluates the words as one command at global level. */
@@ -149,20 +171,26 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 
 int Zovormel_Init(Tcl_Interp *interp)
 {
-    if (Tcl_InitStubs(interp, ZOVORMEL_TCL_MIN_VERSION, 0) == nullptr) {
+    // The version of the interpreter's Tcl package, which may be older than
+    // the headers: what is registered below, and which calls are made later,
+    // follow it.  (An unreadable version counts as older than any.)
+    const char *running = Tcl_InitStubs(interp, ZOVORMEL_TCL_MIN_VERSION, 0);
+    if (running == nullptr) {
         return TCL_ERROR;
     }
+    int tclVersion = zv::version::parse(running);
+    NoteRunningTcl(tclVersion);
 
     static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
     for (const auto &row : kMathFuncs) {
-        RegisterMathFunc(interp, row, argTypes);
+        RegisterMathFunc(interp, row, argTypes, tclVersion);
     }
     for (const auto &row : kCommands) {
         if (row.stash) {
             StashCommand(interp, row.name, row.stash);
         }
 #if ZOVORMEL_HAVE_NR
-        if (row.nreProc) {
+        if (row.nreProc && tclVersion >= zv::version::number(8, 6)) {
             Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, AsClientData(row.clientData),
                                 nullptr);
             continue;

@@ -1,0 +1,44 @@
+// faketcl.cpp -- a test helper, loaded into a child interpreter before the
+// library: [zvfaketcl::provide version] makes the interpreter's Tcl package
+// claim version, so that Tcl_InitStubs reports it to the module loaded next.
+// The package keeps the stubs table as its client data, which Tcl_InitStubs
+// binds to; [package forget Tcl; package provide Tcl version] from a script
+// would leave none, and a load would then crash inside Tcl_InitStubs.
+#include <tcl.h>
+
+namespace {
+
+int ProvideObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (objc != 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "version");
+        return TCL_ERROR;
+    }
+    ClientData stubs = nullptr;
+    const char *present = Tcl_PkgPresentEx(interp, "Tcl", nullptr, 0, &stubs);
+    if (present == nullptr || stubs == nullptr) {
+        return TCL_ERROR;
+    }
+    Tcl_Obj *was = Tcl_NewStringObj(present, -1);
+    Tcl_IncrRefCount(was);
+    int code = Tcl_EvalEx(interp, "::package forget Tcl", -1, TCL_EVAL_GLOBAL);
+    if (code == TCL_OK) {
+        code = Tcl_PkgProvideEx(interp, "Tcl", Tcl_GetString(objv[1]), stubs);
+        if (code != TCL_OK) {  // a bad version: the package stays as it was
+            Tcl_PkgProvideEx(interp, "Tcl", Tcl_GetString(was), stubs);
+        }
+    }
+    Tcl_DecrRefCount(was);
+    return code;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int Zvfaketcl_Init(Tcl_Interp *interp)
+{
+    if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
+        return TCL_ERROR;
+    }
+    Tcl_CreateObjCommand(interp, "zvfaketcl::provide", ProvideObjCmd, nullptr, nullptr);
+    return TCL_OK;
+}
