@@ -6,6 +6,8 @@
 #
 #     zv script            evaluates script in the shared child interpreter
 #     zvtest::child ?-safe?  a fresh child (or safe child) with the library
+#     zvtest::olderChild version  a fresh child that claims an older Tcl
+#                          version, with the library loaded after the claim
 #     zvtest::finish       reports, cleans up and exits non-zero on failure
 
 package require tcltest 2
@@ -28,6 +30,25 @@ namespace eval zvtest {
     }
 
     variable shared [child]
+
+    # A child whose Tcl package claims an older version before the library
+    # is loaded into it, so that the library registers what that version
+    # has.  A helper module makes the claim: it keeps the stubs table as the
+    # package's client data (a [package provide] from a script would leave
+    # none, and Tcl_InitStubs would crash on it).
+    variable faketcl [file join [file dirname $library] tests libzvfaketcl.so]
+    if {[info exists ::env(ZOVORMEL_FAKETCL_LIBRARY)]} {
+        set faketcl $::env(ZOVORMEL_FAKETCL_LIBRARY)
+    }
+    proc olderChild {version} {
+        variable faketcl
+        variable library
+        set i [interp create]
+        load $faketcl Zvfaketcl $i
+        $i eval [list zvfaketcl::provide $version]
+        load $library zoVormel $i
+        return $i
+    }
 
     # Tests and their outcomes: exit status 1 when any test failed, so that
     # CTest (and make test) sees the failure.

@@ -10,6 +10,7 @@
  */
 #include "internal/zovormel.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -80,6 +81,14 @@ struct SavedError {
         result.reset();
         return TCL_ERROR;
     }
+
+    /* Lets go of what was saved, for a finally script that failed. */
+    void release()
+    {
+        errorCode.reset();
+        errorInfo.reset();
+        result.reset();
+    }
 };
 
 /* The string that catch patterns are matched against: the first element of
@@ -96,6 +105,96 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
     }
     holder.reset(elements[0]);
     return Tcl_GetString(holder.get());
+}
+
+/* Whether a [try] call is written in the syntax of Tcl's own [try]: its
+ * second argument is "on" or "trap". */
+bool IsBuiltinSyntax(int objc, Tcl_Obj *const objv[])
+{
+    return objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"));
+}
+
+/*
+ * The clauses of a [try] call in the library's syntax, read from its words
+ * (which live as long as the call runs): TryObjCmd keeps them in its own C
+ * frame, the non-recursive entry in the slots of a callback.
+ */
+struct TryClauses {
+    Tcl_Obj *const *objv = nullptr;
+    Tcl_Obj *catchAll = nullptr;
+    Tcl_Obj *finally = nullptr;
+    int clauses = 0;  // the catch pattern script triples from word 2 on
+
+    /* Checks the words and finds the clauses; nothing is evaluated.  Usage
+     * and keyword errors leave their message. */
+    int setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const words[])
+    {
+        if (objc == 1 || objc == 3) {
+            Tcl_WrongNumArgs(interp, 1, words, "script ?catch pattern script ...? ?catch script? ?finally script?");
+            return TCL_ERROR;
+        }
+        // The trailing clauses, read from the end by the word count.
+        switch (objc % 3) {
+        case 0:
+            if (!WordIs(words[objc - 2], "finally")) {
+                return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
+            }
+            finally = words[objc - 1];
+            catchAll = words[objc - 3];
+            clauses = (objc - 6) / 3;
+            break;
+        case 1:
+            if (WordIs(words[objc - 2], "finally")) {
+                finally = words[objc - 1];
+            } else if (WordIs(words[objc - 2], "catch")) {
+                catchAll = words[objc - 1];
+            } else {
+                return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
+            }
+            clauses = (objc - 4) / 3;
+            break;
+        default:
+            clauses = (objc - 2) / 3;
+            break;
+        }
+        for (int position = 2; position <= objc - 3; position += 3) {
+            if (!WordIs(words[position], "catch")) {
+                return SetErrorMessage(interp, "Keyword 'catch' not found where expected.");
+            }
+        }
+        objv = words;
+        return TCL_OK;
+    }
+
+    /* After the body failed: errorMsg receives the message, and the script
+     * to run is the first clause whose pattern matches the first element of
+     * errorCode, else the catch-all; nullptr when there is neither. */
+    Tcl_Obj *caught(Tcl_Interp *interp) const
+    {
+        Tcl_SetVar2Ex(interp, "errorMsg", nullptr, Tcl_GetObjResult(interp), TCL_GLOBAL_ONLY);
+        ObjRef holder;
+        const char *errorClass = ErrorClass(interp, holder);
+        for (int clause = 0; clause < clauses; ++clause) {
+            if (Tcl_StringMatch(errorClass, Tcl_GetString(objv[3 + 3 * clause]))) {
+                return objv[4 + 3 * clause];
+            }
+        }
+        return catchAll;
+    }
+};
+
+/* The completion of a call whose finally script completed with
+ * finallyCode, after the body or clause completed with code (and, when that
+ * was TCL_ERROR, left the error saved).  A failing finally script wins; a
+ * successful one leaves the earlier code, and an earlier error is raised
+ * again as it was. */
+int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode)
+{
+    if (finallyCode != TCL_OK) {
+        saved.release();
+        return finallyCode;
+    }
+    return code == TCL_ERROR ? saved.restore(interp) : code;
 }
 
 }  // namespace
@@ -162,99 +261,139 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  */
 int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"))) {
+    if (IsBuiltinSyntax(objc, objv)) {
         Tcl_CmdInfo builtin;
         if (Tcl_GetCommandInfo(interp, kBuiltinTry, &builtin)) {
             return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
         }
     }
-    if (objc == 1 || objc == 3) {
-        Tcl_WrongNumArgs(interp, 1, objv, "script ?catch pattern script ...? ?catch script? ?finally script?");
+    TryClauses call;
+    if (call.setUp(interp, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
-
-    // The trailing clauses, read from the end by the word count.
-    Tcl_Obj *catchAll = nullptr;
-    Tcl_Obj *finally = nullptr;
-    int clauses = 0;
-    switch (objc % 3) {
-    case 0:
-        if (!WordIs(objv[objc - 2], "finally")) {
-            return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
-        }
-        finally = objv[objc - 1];
-        catchAll = objv[objc - 3];
-        clauses = (objc - 6) / 3;
-        break;
-    case 1:
-        if (WordIs(objv[objc - 2], "finally")) {
-            finally = objv[objc - 1];
-        } else if (WordIs(objv[objc - 2], "catch")) {
-            catchAll = objv[objc - 1];
-        } else {
-            return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
-        }
-        clauses = (objc - 4) / 3;
-        break;
-    default:
-        clauses = (objc - 2) / 3;
-        break;
-    }
-    for (int position = 2; position <= objc - 3; position += 3) {
-        if (!WordIs(objv[position], "catch")) {
-            return SetErrorMessage(interp, "Keyword 'catch' not found where expected.");
-        }
-    }
-
     int code = Tcl_EvalObjEx(interp, objv[1], 0);
     if (code == TCL_ERROR) {
-        Tcl_SetVar2Ex(interp, "errorMsg", nullptr, Tcl_GetObjResult(interp), TCL_GLOBAL_ONLY);
-        Tcl_Obj *handler = catchAll;
-        {
-            ObjRef holder;
-            const char *errorClass = ErrorClass(interp, holder);
-            for (int clause = 0; clause < clauses; ++clause) {
-                if (Tcl_StringMatch(errorClass, Tcl_GetString(objv[3 + 3 * clause]))) {
-                    handler = objv[4 + 3 * clause];
-                    break;
-                }
-            }
-        }
-        if (handler) {
+        if (Tcl_Obj *handler = call.caught(interp)) {
             code = Tcl_EvalObjEx(interp, handler, 0);
         }
     }
-    if (finally == nullptr) {
+    if (call.finally == nullptr) {
         return code;
     }
-
     SavedError saved;
     if (code == TCL_ERROR) {
         saved.save(interp);
     }
-    int finallyCode = Tcl_EvalObjEx(interp, finally, 0);
-    if (finallyCode != TCL_OK) {
-        return finallyCode;
-    }
-    return code == TCL_ERROR ? saved.restore(interp) : code;
+    return CompleteTry(interp, code, saved, Tcl_EvalObjEx(interp, call.finally, 0));
 }
 
+#if ZOVORMEL_HAVE_NR
+namespace {
+
 /*
- * The non-recursive entry of [try], which the interpreter uses from scripts:
- * a call in the syntax of Tcl's own [try] is swapped over to it, so that its
- * body may yield inside a coroutine as it could before the library was
- * loaded.  Every other call runs TryObjCmd.  Registered only in interpreters
- * of Tcl 8.6 and later; older ones have TryObjCmd alone.
+ * The steps of the non-recursive entry.  Body, clause script and finally
+ * script are each scheduled with a callback after them, which holds what
+ * the next step needs in its slots: the clauses after the body, the
+ * finally script after the clause, and after the finally script the
+ * earlier code with, when that was an error, the saved error state in
+ * memory of its own.  When a coroutine suspended inside one of the scripts
+ * is deleted, Tcl runs these callbacks with TCL_ERROR and refuses to
+ * evaluate any further script: the steps go on as after any error (a body
+ * so ended sets errorMsg to the result of that moment), but no clause or
+ * finally script runs, and the call ends with TCL_ERROR having freed what
+ * it held.
+ */
+int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code);
+int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code);
+int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int code);
+
+ClientData CodeSlot(int code)
+{
+    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(code));
+}
+int CodeFromSlot(ClientData slot)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(slot));
+}
+
+/* Schedules the finally script, if any, after the body or clause
+ * completed with code; completes the call otherwise. */
+int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *finally, int code)
+{
+    if (finally == nullptr) {
+        return code;
+    }
+    SavedError *saved = nullptr;
+    if (code == TCL_ERROR) {
+        saved = NewCallState<SavedError>();
+        saved->save(interp);
+    }
+    Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, nullptr, nullptr);
+    return Tcl_NREvalObj(interp, finally, 0);
+}
+
+int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
+{
+    TryClauses call;
+    call.objv = static_cast<Tcl_Obj *const *>(data[0]);
+    call.catchAll = static_cast<Tcl_Obj *>(data[1]);
+    call.finally = static_cast<Tcl_Obj *>(data[2]);
+    call.clauses = CodeFromSlot(data[3]);
+    if (code == TCL_ERROR) {
+        if (Tcl_Obj *handler = call.caught(interp)) {
+            Tcl_NRAddCallback(interp, TryNRAfterHandler, call.finally, nullptr, nullptr, nullptr);
+            return Tcl_NREvalObj(interp, handler, 0);
+        }
+    }
+    return TryNRFinally(interp, call.finally, code);
+}
+
+int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
+{
+    return TryNRFinally(interp, static_cast<Tcl_Obj *>(data[0]), code);
+}
+
+int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
+{
+    int code = CodeFromSlot(data[0]);
+    auto *saved = static_cast<SavedError *>(data[1]);
+    if (saved == nullptr) {
+        return finallyCode != TCL_OK ? finallyCode : code;
+    }
+    finallyCode = CompleteTry(interp, code, *saved, finallyCode);
+    FreeCallState(saved);
+    return finallyCode;
+}
+
+}  // namespace
+#endif
+
+/*
+ * The non-recursive entry of [try], which the interpreter uses from Tcl 8.6
+ * on (older ones have TryObjCmd alone), so that every script of the call
+ * may yield inside a coroutine: a call in the syntax of Tcl's own [try] is
+ * swapped over to it, as it could yield before the library was loaded; a
+ * call in the library's syntax runs the steps of TryObjCmd, each script
+ * scheduled with a callback after it.
  */
 int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
 #if ZOVORMEL_HAVE_NR
-    if (objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"))) {
+    (void)clientData;
+    if (IsBuiltinSyntax(objc, objv)) {
         Tcl_Command builtin = Tcl_FindCommand(interp, kBuiltinTry, nullptr, TCL_GLOBAL_ONLY);
         if (builtin) {
             return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
         }
     }
-#endif
+    TryClauses call;
+    if (call.setUp(interp, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_NRAddCallback(interp, TryNRAfterBody, const_cast<Tcl_Obj **>(objv), call.catchAll, call.finally,
+                      CodeSlot(call.clauses));
+    return Tcl_NREvalObj(interp, objv[1], 0);
+#else
     return TryObjCmd(clientData, interp, objc, objv);
+#endif
 }

@@ -4,6 +4,12 @@
  *   The loop commands: [loop] (a counted numeric loop whose number of passes
  *   is fixed before the first one), [do ... while] (a post-tested loop) and
  *   [fincr] (floating-point increment of a variable).
+ *
+ *   [loop] and [do] have two entries each over the same state of a call:
+ *   the object procedure evaluates the body on its own C stack (interpreters
+ *   before Tcl 8.6, and C callers of the procedure), the non-recursive entry
+ *   that the interpreter uses from 8.6 on schedules each evaluation with a
+ *   callback after it, so that a body may yield inside a coroutine.
  */
 #include "control/pass_count.h"
 #include "internal/zovormel.h"
@@ -44,47 +50,68 @@ int StoreLoopValue(Tcl_Interp *interp, Tcl_Obj *varName, Tcl_Obj *value)
     return Tcl_ObjSetVar2(interp, varName, nullptr, held.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
 }
 
-enum class PassOutcome { Next, Stop };
-
-/* The body's completion code as the loop acts on it: continue and ok go on,
- * break ends the loop successfully, any other code ends it with that code
- * (*code is then the loop's completion code). */
-PassOutcome ActOnBody(int *code)
-{
-    switch (*code) {
-    case TCL_CONTINUE:
-        *code = TCL_OK;
-        return PassOutcome::Next;
-    case TCL_OK:
-        return PassOutcome::Next;
-    case TCL_BREAK:
-        *code = TCL_OK;
-        return PassOutcome::Stop;
-    default:
-        return PassOutcome::Stop;
-    }
-}
-
-}  // namespace
-
 /*
- * loop varName first last ?step? body
- *   Runs body once for each value from first towards last by step (1 by
- *   default), storing each value into varName before the pass.  The number
- *   of passes is computed once, before the first pass.  A step written as
- *   "?step" is turned round when it points away from last; otherwise such a
- *   step runs no pass.  Integer arguments give integer values, any other
- *   number double values.  Changes varName; the result is that of the last
- *   pass of the body.
+ * One call of [loop], from its arguments to its last pass.  Both entries of
+ * the command drive it: LoopObjCmd from its own C frame, the non-recursive
+ * entry from callbacks.  varName and body are words of the call, which live
+ * as long as the call runs.
  */
-int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+struct LoopRun {
+    Tcl_Obj *varName = nullptr;
+    Tcl_Obj *body = nullptr;
+    bool integerMode = false;
+    std::int64_t passesLeft = 0;  // the current pass included
+    std::int64_t intValue = 0, intStep = 0;
+    double value = 0.0, step = 0.0;
+
+    /* Reads the arguments, once.  TCL_OK with no pass left is a loop that
+     * runs no pass (with an empty result); TCL_ERROR leaves the message. */
+    int setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+
+    /* Stores the value of the current pass into the variable. */
+    int storeValue(Tcl_Interp *interp) const
+    {
+        return StoreLoopValue(interp, varName, integerMode ? NewLoopInteger(intValue) : Tcl_NewDoubleObj(value));
+    }
+
+    /* Acts on the completion code of the body: true when another pass
+     * follows (the value has moved on to it), false when the loop ends with
+     * *code.  Continue and ok go on, break ends the loop successfully, any
+     * other code ends it with that code. */
+    bool nextPass(int *code)
+    {
+        switch (*code) {
+        case TCL_CONTINUE:
+            *code = TCL_OK;
+            break;
+        case TCL_OK:
+            break;
+        case TCL_BREAK:
+            *code = TCL_OK;
+            return false;
+        default:
+            return false;
+        }
+        if (--passesLeft == 0) {
+            return false;
+        }
+        if (integerMode) {
+            intValue += intStep;
+        } else {
+            value += step;
+        }
+        return true;
+    }
+};
+
+int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 5 && objc != 6) {
         Tcl_WrongNumArgs(interp, 1, objv, "varName first last ?step? body");
         return TCL_ERROR;
     }
-    Tcl_Obj *varName = objv[1];
-    Tcl_Obj *body = objv[objc - 1];
+    varName = objv[1];
+    body = objv[objc - 1];
 
     // The step is read from a private object, so that the caller's step word
     // keeps its own representation.
@@ -104,10 +131,10 @@ int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
 
     int ignored;
-    bool integerMode = Tcl_GetIntFromObj(interp, objv[2], &ignored) == TCL_OK &&
-                       Tcl_GetIntFromObj(interp, objv[3], &ignored) == TCL_OK &&
-                       Tcl_GetIntFromObj(interp, stepWord.get(), &ignored) == TCL_OK;
-    double first, last, step;
+    integerMode = Tcl_GetIntFromObj(interp, objv[2], &ignored) == TCL_OK &&
+                  Tcl_GetIntFromObj(interp, objv[3], &ignored) == TCL_OK &&
+                  Tcl_GetIntFromObj(interp, stepWord.get(), &ignored) == TCL_OK;
+    double first, last;
     if (Tcl_GetDoubleFromObj(interp, objv[2], &first) != TCL_OK ||
         Tcl_GetDoubleFromObj(interp, objv[3], &last) != TCL_OK ||
         Tcl_GetDoubleFromObj(interp, stepWord.get(), &step) != TCL_OK) {
@@ -128,40 +155,188 @@ int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     // Integer arguments are exact in a double (Tcl_GetIntFromObj accepts no
     // more than 32 bits of magnitude), so the conversions below are exact.
-    std::optional<std::int64_t> passes =
-        integerMode ? zv::loop::passCount(static_cast<std::int64_t>(first), static_cast<std::int64_t>(last),
-                                          static_cast<std::int64_t>(step))
-                    : zv::loop::passCount(first, last, step);
+    value = first;
+    intValue = static_cast<std::int64_t>(first);
+    intStep = static_cast<std::int64_t>(step);
+    std::optional<std::int64_t> passes = integerMode
+                                             ? zv::loop::passCount(intValue, static_cast<std::int64_t>(last), intStep)
+                                             : zv::loop::passCount(first, last, step);
     if (!passes) {
         return SetErrorMessage(interp, "Loop count out of range");
     }
+    passesLeft = *passes;
+    return TCL_OK;
+}
 
-    int code = TCL_OK;
-    if (integerMode) {
-        auto value = static_cast<std::int64_t>(first);
-        auto increment = static_cast<std::int64_t>(step);
-        for (std::int64_t pass = 0; pass < *passes; ++pass, value += increment) {
-            if (StoreLoopValue(interp, varName, NewLoopInteger(value)) != TCL_OK) {
-                return TCL_ERROR;
+/*
+ * One call of [do], driven by both entries of the command as LoopRun is.
+ * The condition value starts true: a body that continues before the
+ * expression was ever evaluated runs again.
+ */
+struct DoRun {
+    Tcl_Obj *body;
+    Tcl_Obj *test;
+    int condition = 1;
+    ObjRef testValue;  // where the non-recursive entry gets the expression's value
+
+    DoRun(Tcl_Obj *bodyWord, Tcl_Obj *testWord) : body(bodyWord), test(testWord) {}
+
+    enum class Next { Body, Test, End };
+
+    /* What follows a pass of the body that completed with *code: another
+     * pass, the test, or the end of the loop with *code.  A body that
+     * continues skips the test: the loop goes on as the last test decided. */
+    Next afterBody(int *code) const
+    {
+        switch (*code) {
+        case TCL_CONTINUE:
+            if (condition) {
+                return Next::Body;
             }
-            code = Tcl_EvalObjEx(interp, body, 0);
-            if (ActOnBody(&code) == PassOutcome::Stop) {
-                break;
-            }
-        }
-    } else {
-        double value = first;
-        for (std::int64_t pass = 0; pass < *passes; ++pass, value += step) {
-            if (StoreLoopValue(interp, varName, Tcl_NewDoubleObj(value)) != TCL_OK) {
-                return TCL_ERROR;
-            }
-            code = Tcl_EvalObjEx(interp, body, 0);
-            if (ActOnBody(&code) == PassOutcome::Stop) {
-                break;
-            }
+            *code = TCL_OK;
+            return Next::End;
+        case TCL_BREAK:
+            *code = TCL_OK;
+            return Next::End;
+        case TCL_OK:
+            return Next::Test;
+        default:
+            return Next::End;
         }
     }
+};
+
+/* Whether the words are a call "do body while expr". */
+bool IsDoCall(int objc, Tcl_Obj *const objv[])
+{
+    return objc == 4 && std::strcmp(Tcl_GetString(objv[2]), "while") == 0;
+}
+
+#if ZOVORMEL_HAVE_NR
+/*
+ * The passes of the non-recursive entries.  Each evaluation is scheduled
+ * (Tcl_NREvalObj, Tcl_NRExprObj) with a callback after it that takes the
+ * next step; the run's state lives from the first pass to the callback that
+ * completes the call, which frees it.  When a coroutine suspended inside a
+ * body is deleted, Tcl runs these callbacks with TCL_ERROR, which ends the
+ * loop as any error does.
+ */
+int LoopNRAfterPass(ClientData data[], Tcl_Interp *interp, int code);
+int DoNRAfterBody(ClientData data[], Tcl_Interp *interp, int code);
+int DoNRAfterTest(ClientData data[], Tcl_Interp *interp, int code);
+
+/* A pass of [loop]: stores its value and schedules the body. */
+int LoopNRPass(Tcl_Interp *interp, LoopRun *run)
+{
+    if (run->storeValue(interp) != TCL_OK) {
+        FreeCallState(run);
+        return TCL_ERROR;
+    }
+    Tcl_NRAddCallback(interp, LoopNRAfterPass, run, nullptr, nullptr, nullptr);
+    return Tcl_NREvalObj(interp, run->body, 0);
+}
+
+int LoopNRAfterPass(ClientData data[], Tcl_Interp *interp, int code)
+{
+    auto *run = static_cast<LoopRun *>(data[0]);
+    if (run->nextPass(&code)) {
+        return LoopNRPass(interp, run);
+    }
+    FreeCallState(run);
     return code;
+}
+
+/* A pass of [do]: schedules the body. */
+int DoNRPass(Tcl_Interp *interp, DoRun *run)
+{
+    Tcl_NRAddCallback(interp, DoNRAfterBody, run, nullptr, nullptr, nullptr);
+    return Tcl_NREvalObj(interp, run->body, 0);
+}
+
+int DoNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
+{
+    auto *run = static_cast<DoRun *>(data[0]);
+    switch (run->afterBody(&code)) {
+    case DoRun::Next::Body:
+        return DoNRPass(interp, run);
+    case DoRun::Next::Test:
+        // The value comes into an unshared object of the run's; the
+        // interpreter result stays the body's, as with Tcl_ExprBooleanObj.
+        if (!run->testValue || Tcl_IsShared(run->testValue.get())) {
+            run->testValue.reset(Tcl_NewObj());
+        }
+        Tcl_NRAddCallback(interp, DoNRAfterTest, run, nullptr, nullptr, nullptr);
+        return Tcl_NRExprObj(interp, run->test, run->testValue.get());
+    case DoRun::Next::End:
+        break;
+    }
+    FreeCallState(run);
+    return code;
+}
+
+/* The expression's value is read as Tcl_ExprBooleanObj reads it; any code
+ * of the expression other than ok fails the loop, with the result as the
+ * expression left it. */
+int DoNRAfterTest(ClientData data[], Tcl_Interp *interp, int code)
+{
+    auto *run = static_cast<DoRun *>(data[0]);
+    if (code == TCL_OK) {
+        code = Tcl_GetBooleanFromObj(interp, run->testValue.get(), &run->condition);
+        if (code == TCL_OK && run->condition) {
+            return DoNRPass(interp, run);
+        }
+    }
+    FreeCallState(run);
+    return code == TCL_OK ? TCL_OK : TCL_ERROR;
+}
+#endif
+
+}  // namespace
+
+/*
+ * loop varName first last ?step? body
+ *   Runs body once for each value from first towards last by step (1 by
+ *   default), storing each value into varName before the pass.  The number
+ *   of passes is computed once, before the first pass.  A step written as
+ *   "?step" is turned round when it points away from last; otherwise such a
+ *   step runs no pass.  Integer arguments give integer values, any other
+ *   number double values.  Changes varName; the result is that of the last
+ *   pass of the body.
+ */
+int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    LoopRun run;
+    int code = run.setUp(interp, objc, objv);
+    if (code != TCL_OK || run.passesLeft == 0) {
+        return code;
+    }
+    do {
+        if (run.storeValue(interp) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        code = Tcl_EvalObjEx(interp, run.body, 0);
+    } while (run.nextPass(&code));
+    return code;
+}
+
+/*
+ * The non-recursive entry of [loop], which the interpreter uses from Tcl
+ * 8.6 on: the same passes, scheduled one by one, so that the body may yield
+ * inside a coroutine.
+ */
+int LoopNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+#if ZOVORMEL_HAVE_NR
+    (void)clientData;
+    LoopRun run;
+    int code = run.setUp(interp, objc, objv);
+    if (code != TCL_OK || run.passesLeft == 0) {
+        return code;
+    }
+    return LoopNRPass(interp, NewCallState<LoopRun>(run));
+#else
+    return LoopObjCmd(clientData, interp, objc, objv);
+#endif
 }
 
 /*
@@ -173,30 +348,47 @@ int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  */
 int DoObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (objc != 4 || std::strcmp(Tcl_GetString(objv[2]), "while") != 0) {
+    if (!IsDoCall(objc, objv)) {
         Tcl_WrongNumArgs(interp, 1, objv, "body while expr");
         return TCL_ERROR;
     }
-    int condition = 1;
+    DoRun run(objv[1], objv[3]);
     for (;;) {
-        int code = Tcl_EvalObjEx(interp, objv[1], 0);
-        switch (code) {
-        case TCL_CONTINUE:
+        int code = Tcl_EvalObjEx(interp, run.body, 0);
+        switch (run.afterBody(&code)) {
+        case DoRun::Next::Body:
             break;
-        case TCL_BREAK:
-            return TCL_OK;
-        case TCL_OK:
-            if (Tcl_ExprBooleanObj(interp, objv[3], &condition) != TCL_OK) {
+        case DoRun::Next::Test:
+            if (Tcl_ExprBooleanObj(interp, run.test, &run.condition) != TCL_OK) {
                 return TCL_ERROR;
             }
+            if (!run.condition) {
+                return TCL_OK;
+            }
             break;
-        default:
+        case DoRun::Next::End:
             return code;
         }
-        if (!condition) {
-            return TCL_OK;
-        }
     }
+}
+
+/*
+ * The non-recursive entry of [do], from Tcl 8.6 on: body and expression
+ * are scheduled one after the other, so that either may yield inside a
+ * coroutine.
+ */
+int DoNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+#if ZOVORMEL_HAVE_NR
+    (void)clientData;
+    if (!IsDoCall(objc, objv)) {
+        Tcl_WrongNumArgs(interp, 1, objv, "body while expr");
+        return TCL_ERROR;
+    }
+    return DoNRPass(interp, NewCallState<DoRun>(objv[1], objv[3]));
+#else
+    return DoObjCmd(clientData, interp, objc, objv);
+#endif
 }
 
 /*

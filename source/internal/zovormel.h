@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -94,7 +95,7 @@ int MathFuncObjCmd(ClientData command, Tcl_Interp *, int, Tcl_Obj *const[]);
 #define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 ZV_OBJ_CMD(ThrowObjCmd);
 ZV_OBJ_CMD(TryObjCmd);
-ZV_OBJ_CMD(TryNRObjCmd); /* non-recursive entry of [try] */
+ZV_OBJ_CMD(TryNRObjCmd); /* non-recursive entries, from Tcl 8.6 on */
 ZV_OBJ_CMD(CompleteObjCmd);
 ZV_OBJ_CMD(DecodeObjCmd);
 ZV_OBJ_CMD(LinlistObjCmd);
@@ -110,7 +111,9 @@ ZV_OBJ_CMD(LunionObjCmd);
 ZV_OBJ_CMD(LinterMinusObjCmd);
 ZV_OBJ_CMD(LmirrorObjCmd);
 ZV_OBJ_CMD(LoopObjCmd);
+ZV_OBJ_CMD(LoopNRObjCmd);
 ZV_OBJ_CMD(DoObjCmd);
+ZV_OBJ_CMD(DoNRObjCmd);
 ZV_OBJ_CMD(FincrObjCmd);
 ZV_OBJ_CMD(OptionsObjCmd);
 ZV_OBJ_CMD(HexdumpObjCmd);
@@ -254,5 +257,36 @@ class Scratch {
     T *ptr_ = nullptr;
     std::size_t count_ = 0;
 };
+
+/* The state of one call of a command that evaluates its scripts through the
+ * interpreter's callbacks (Tcl_NREvalObj and Tcl_NRAddCallback), so that
+ * they may yield inside a coroutine: it outlives the C frame that made it,
+ * in memory of its own, until the callback that completes the call frees it
+ * with FreeCallState.  Tcl_Alloc'ed (the system allocator in the sanitizer
+ * build, as for Scratch). */
+template <class T, class... Args>
+T *NewCallState(Args &&...args)
+{
+#ifdef ZOVORMEL_SYSTEM_ALLOC
+    void *memory = std::malloc(sizeof(T));
+    if (memory == nullptr) {
+        Tcl_Panic("zoVormel: out of memory");
+    }
+#else
+    void *memory = Tcl_Alloc(static_cast<unsigned int>(sizeof(T)));
+#endif
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+template <class T>
+void FreeCallState(T *state) noexcept
+{
+    state->~T();
+#ifdef ZOVORMEL_SYSTEM_ALLOC
+    std::free(state);
+#else
+    Tcl_Free(reinterpret_cast<char *>(state));
+#endif
+}
 
 #endif /* ZOVORMEL_INTERNAL_H */

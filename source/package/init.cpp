@@ -21,9 +21,10 @@ struct CommandRow {
     /* Where a command of the same name that the interpreter already has is
      * kept, for commands that hand some calls on to it; nullptr otherwise. */
     const char *stash = nullptr;
-    /* The non-recursive entry point, for commands that hand calls on to a
-     * command that may yield inside a coroutine; nullptr otherwise.  Used
-     * from Tcl 8.6 on; older interpreters get proc alone. */
+    /* The non-recursive entry point, for commands that evaluate scripts or
+     * hand calls on to a command, so that those may yield inside a
+     * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
+     * interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
 };
 
@@ -60,8 +61,8 @@ constexpr std::array kCommands{
     CommandRow{"linter", LinterMinusObjCmd, 1},
     CommandRow{"lminus", LinterMinusObjCmd, 0},
     CommandRow{"lmirror", LmirrorObjCmd, 0},
-    CommandRow{"loop", LoopObjCmd, 0},
-    CommandRow{"do", DoObjCmd, 0},
+    CommandRow{"loop", LoopObjCmd, 0, nullptr, LoopNRObjCmd},
+    CommandRow{"do", DoObjCmd, 0, nullptr, DoNRObjCmd},
     CommandRow{"fincr", FincrObjCmd, 0},
     CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},

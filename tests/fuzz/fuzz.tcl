@@ -12,6 +12,9 @@
 #       arguments are shared objects or unshared ones it may edit in place;
 #     - encrypt/decrypt round-trip, and results have their documented shape.
 #
+#   loop, do and try are also called inside coroutines whose scripts yield,
+#   resumed a few times and deleted when still suspended.
+#
 #   Usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?
 #
 #   The same seed gives the same sequence of calls; -log 1 prints each call
@@ -128,9 +131,10 @@ namespace eval fuzz {
         {fzg; error {}} {fzg; error msg {} {CODE detail}} {fzg; return r} {fzg; break} \
         {fzg; continue} {fzg; fz5} {fzg; fzret} {fzg; throw {IOERR busy} io} \
         {fzg; throw X} {fzg; throw} {fzg; set} {fzg; expr {1/0}} "\{" {fzg; [} "fzg; \"a" \
-        {fzg; if {$::n % 2} break; incr ::n} {fzg; lindex $::nosuch 0}]
+        {fzg; if {$::n % 2} break; incr ::n} {fzg; lindex $::nosuch 0} \
+        {fzg; fzy} {fzg; fzy; error boom} {fzg; fzy; break}]
     set pool(expr) {0 1 {$::n < 3} {[fzg]1} {[fzg]$::n < 5} bogus {[error e]} {} {1 +}
-        {[fzg]yes} {[fzg]0.5} {{}} {$::nosuch}}
+        {[fzg]yes} {[fzg]0.5} {{}} {$::nosuch} {[fzg][fzy]1}}
     set pool(bytes) {}
     foreach n {0 1 2 3 4 5 7 8 9 12 13 15 16 17 20 31 32 33 55 56 57 63 64 65 100 119
                120 127 128 255 256 1000 1023 1024 2048 4095 4096} {
@@ -351,6 +355,13 @@ namespace eval fuzz {
         proc ::fz5 {} {
             return -code 5 five
         }
+        # Yields inside a coroutine (the calls of the "coroutine" mode),
+        # does nothing elsewhere.
+        proc ::fzy {} {
+            if {[info coroutine] ne ""} {
+                yield
+            }
+        }
         proc ::fzret {} {
             return -code return r
         }
@@ -392,10 +403,12 @@ namespace eval fuzz {
             binary scan $data H* h
             return $h
         }
-        # One call.  mode: direct (the words as they are: shared objects) or
-        # fresh (unshared copies).  held: positions of words that are also
-        # held in variables during the call.
-        proc ::fz::call {mode cmd words held dirty} {
+        # One call.  mode: direct (the words as they are: shared objects),
+        # fresh (unshared copies) or coroutine (unshared copies, the call
+        # made inside a coroutine that is resumed up to resumes times and
+        # deleted when it is still suspended then).  held: positions of
+        # words that are also held in variables during the call.
+        proc ::fz::call {mode cmd words held dirty {resumes 0}} {
             if {$dirty} {
                 ::fz::reset
             }
@@ -408,6 +421,25 @@ namespace eval fuzz {
             }
             if {$mode eq "direct"} {
                 set code [catch {uplevel #0 [linsert $words 0 $cmd]} r]
+            } elseif {$mode eq "coroutine"} {
+                set ::fz::words $words
+                set ::fz::completed {}
+                coroutine ::fz::co apply {{script} {
+                    set code [catch {uplevel #0 $script} r]
+                    set ::fz::completed [list $code $r]
+                }} [::fz::script $cmd [llength $words]]
+                while {$resumes > 0 && [info commands ::fz::co] ne ""} {
+                    ::fz::co
+                    incr resumes -1
+                }
+                if {[info commands ::fz::co] ne ""} {
+                    rename ::fz::co {}
+                }
+                set ::fz::words {}
+                if {$::fz::completed eq ""} {
+                    return [list -1 {deleted while suspended} {}]
+                }
+                lassign $::fz::completed code r
             } else {
                 set ::fz::words $words
                 set code [catch {uplevel #0 [::fz::script $cmd [llength $words]]} r]
@@ -685,6 +717,31 @@ proc fuzz::run {} {
         set words [arguments $cmd]
         lassign $spec($cmd) counts kinds rest pure
         set mode [expr {rand() < 0.3 ? "fresh" : "direct"}]
+        set resumes 0
+        if {$cmd in {loop do try} && rand() < 0.3} {
+            set mode coroutine
+            set resumes [rnd 4]
+            # Mostly a script that yields where a script may stand.
+            set n [llength $words]
+            if {$n > 0 && rand() < 0.6} {
+                set yielding [pick {{fzg; fzy} {fzg; fzy; error boom} {fzg; fzy; break} {fzg; fzy; continue}}]
+                switch -- $cmd {
+                    loop {
+                        lset words end $yielding
+                    }
+                    do {
+                        if {$n == 3 && rand() < 0.3} {
+                            lset words 2 {[fzg][fzy]1}
+                        } else {
+                            lset words 0 $yielding
+                        }
+                    }
+                    try {
+                        lset words [pick [lmap i {0 3 6 end} {expr {$i eq "end" || $i < $n ? $i : 0}}]] $yielding
+                    }
+                }
+            }
+        }
         set held {}
         if {$mode eq "direct"} {
             for {set i 0} {$i < [llength $words]} {incr i} {
@@ -695,10 +752,11 @@ proc fuzz::run {} {
         }
         set dirty [expr {$cmd in {loop fincr lassign options try do leval}}]
         if {$opt(-log)} {
-            puts stderr "call $calls: $mode $cmd [join [lmap w $words {show $w}] { }]"
+            set how [expr {$mode eq "coroutine" ? "coroutine resumed $resumes times:" : $mode}]
+            puts stderr "call $calls: $how $cmd [join [lmap w $words {show $w}] { }]"
         }
         dict incr percmd $cmd
-        if {[catch {interp eval $child [list ::fz::call $mode $cmd $words $held $dirty]} answer]} {
+        if {[catch {interp eval $child [list ::fz::call $mode $cmd $words $held $dirty $resumes]} answer]} {
             fault "child failed: $answer" $cmd $words
             newChild
             continue

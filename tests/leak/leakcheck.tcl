@@ -2,10 +2,12 @@
 #
 #   Calls each command of the library at least 200,000 times over a set of
 #   representative argument vectors (error paths included: bad lists, bad
-#   indices, failing scripts in try ... finally, refused variable stores) in
-#   a child interpreter, and compares the resident memory of the process
-#   after a warm-up with that at the end of the loop.  A command whose loop
-#   makes the process grow by more than 1 MiB fails the check.
+#   indices, failing scripts in try ... finally, refused variable stores;
+#   loop, do and try also inside coroutines, resumed to their end or
+#   deleted while suspended) in a child interpreter, and compares the
+#   resident memory of the process after a warm-up with that at the end of
+#   the loop.  A command whose loop makes the process grow by more than
+#   1 MiB fails the check.
 #
 #   Usage: tclsh leakcheck.tcl ?-calls N? ?-library file?
 
@@ -57,6 +59,10 @@ set cases {
         {try}
         {try a fetch p s}
         {try a catch p s finally}
+        {coroutine co apply {{} {try {yield} catch {} finally {}}}; rename co {}}
+        {coroutine co apply {{} {try {error x} catch {yield} finally {yield}}}; co; rename co {}}
+        {coroutine co apply {{} {try {error x} finally {yield}}}; rename co {}}
+        {coroutine co apply {{} {try {error x} catch {yield} finally {yield}}}; co; co}
     }
     complete {
         {complete ap {apple banana}}
@@ -181,6 +187,8 @@ set cases {
         {loop i abc 1 {set x 1}}
         {loop i 10 1 ?2 {continue}}
         {loop}
+        {coroutine co apply {{} {loop i 0 3 {yield $i}}}; co; rename co {}}
+        {coroutine co apply {{} {loop i 0 1 {yield $i}}}; co; co}
     }
     do {
         {set n 0; do {incr n} while {$n < 3}}
@@ -188,6 +196,9 @@ set cases {
         {do {set x 1} while bogus}
         {do {break} while 1}
         {do x whilst y}
+        {coroutine co apply {{} {do {yield} while 1}}; co; rename co {}}
+        {coroutine co apply {{} {do {} while {[yield]}}}; co 1; rename co {}}
+        {coroutine co apply {{} {do {} while {[yield]}}}; co 0}
     }
     fincr {
         {set f 1; fincr f 0.5}
