@@ -51,6 +51,12 @@ foreach {size reps} {10000 20 1000000 1} {
         "lsort -unique \$a" [bench::usec {lsort -unique $a} $reps]
     bench::compare "lunion \$a \$b" [bench::usec {lunion $a $b} $reps] \
         "lsort -unique \[concat \$a \$b\]" [bench::usec {lsort -unique [concat $a $b]} $reps]
+    # Strings that all begin alike (file names under one folder).
+    set paths {}
+    foreach w $a {lappend paths /usr/share/doc/$w/README}
+    bench::compare "lunion \$paths (shared start)" [bench::usec {lunion $paths} $reps] \
+        "lsort -unique \$paths" [bench::usec {lsort -unique $paths} $reps]
+    unset paths
     if {$setsPeer ne ""} {
         # struct::set turns its arguments into its own (hash table) form, and
         # the list commands turn them back: each side gets its own copies.

@@ -6,8 +6,11 @@
 #ifndef ZOVORMEL_SORTED_SET_H
 #define ZOVORMEL_SORTED_SET_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -15,6 +18,37 @@ namespace zv::sset {
 
 // Negative, 0 or positive as a sorts before, equal to or after b.
 int compare(std::string_view a, std::string_view b) noexcept;
+
+// The number of leading bytes in which a and b agree, up to limit (which is
+// at most the length of either).
+std::size_t commonStart(std::string_view a, std::string_view b, std::size_t limit) noexcept;
+
+// Strings that all begin with the same bytes are sorted by keys made from
+// the rest of them (makeKey(text.substr(common))): the order is the same,
+// and the keys then hold the bytes where the strings differ.  A list's
+// shared start is found as the strings go by, and mostly ends at once (at
+// the first two strings that differ in their first byte).
+class CommonStart {
+  public:
+    void see(std::string_view text) noexcept
+    {
+        if (!seen_) {
+            first_ = text;
+            common_ = text.size();
+            seen_ = true;
+        } else {
+            common_ = commonStart(first_, text, std::min(common_, text.size()));
+        }
+    }
+    // True once nothing more can come of it: no shared bytes.
+    bool settled() const noexcept { return seen_ && common_ == 0; }
+    std::size_t length() const noexcept { return common_; }
+
+  private:
+    std::string_view first_;
+    std::size_t common_ = 0;
+    bool seen_ = false;
+};
 
 // A string's sort key: its first eight bytes as a big-endian number (zero
 // padded) and its length; item is the caller's position of the string.
@@ -25,7 +59,61 @@ struct Key {
     std::uint32_t item;
 };
 
-Key makeKey(std::string_view text, std::uint32_t item) noexcept;
+namespace detail {
+
+inline std::uint64_t LoadBig64(const unsigned char *p) noexcept
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    return v;
+}
+
+inline std::uint32_t LoadBig32(const unsigned char *p) noexcept
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap32(v);
+    }
+    return v;
+}
+
+}  // namespace detail
+
+// The first eight bytes of text as a big-endian number, zero padded.  Reads
+// only the bytes of text: a string of four to seven bytes is put together
+// from two overlapping four-byte loads, a shorter one from single bytes, and
+// which of the two is taken is chosen without a branch (string lengths in a
+// list vary at random).
+inline std::uint64_t prefixOf(std::string_view text) noexcept
+{
+    static constexpr unsigned char kZeros[4] = {};
+    auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    std::size_t n = text.size();
+    if (n >= 8) {
+        return detail::LoadBig64(p);
+    }
+    if (n == 0) {
+        return 0;
+    }
+    bool four = n >= 4;
+    const unsigned char *head = four ? p : kZeros, *tail = four ? p + n - 4 : kZeros;
+    std::uint64_t fromWords = (std::uint64_t{detail::LoadBig32(head)} << 32) |
+                              (std::uint64_t{detail::LoadBig32(tail)} << (8 * (8 - n)));
+    std::uint64_t fromBytes = (std::uint64_t{p[0]} << 56) |
+                              (std::uint64_t{p[n / 2]} << (56 - 8 * (n / 2))) |
+                              (std::uint64_t{p[n - 1]} << (64 - 8 * n));
+    return four ? fromWords : fromBytes;
+}
+
+// The sort key of text, for the caller's item.
+inline Key makeKey(std::string_view text, std::uint32_t item) noexcept
+{
+    return Key{prefixOf(text), static_cast<std::uint32_t>(text.size()), item};
+}
 
 // The full comparison of the strings behind two keys whose prefixes are
 // equal: compare(context, a.item, b.item) orders like compare() above.
@@ -34,12 +122,38 @@ struct Tie {
     const void *context;
 };
 
-// The order of compare(), on keys.
-int compareKeys(const Key &a, const Key &b, const Tie &tie) noexcept;
+// Equal prefixes and equal lengths of at most eight bytes: the same string.
+// (A zero pad byte of a short string may equal a real NUL byte of a longer
+// one, so differing lengths need a closer look.)
+inline bool sameByKeys(const Key &a, const Key &b) noexcept
+{
+    return a.prefix == b.prefix && a.length == b.length && a.length <= 8;
+}
+
+// The order of compare(), on keys.  With equal prefixes a string of at most
+// eight bytes is the start of the other string (the rest of which is NUL
+// bytes up to the eighth), so the shorter one sorts first; only two strings
+// longer than eight bytes need the tie.  Written so that the keys alone
+// decide without a branch.
+inline int compareKeys(const Key &a, const Key &b, const Tie &tie) noexcept
+{
+    int byPrefix = (a.prefix > b.prefix) - (a.prefix < b.prefix);
+    std::uint32_t la = a.length < 9 ? a.length : 9, lb = b.length < 9 ? b.length : 9;
+    int byLength = (la > lb) - (la < lb);
+    if ((byPrefix | byLength) == 0 && la == 9) [[unlikely]] {
+        return tie.compare(tie.context, a.item, b.item);
+    }
+    return byPrefix != 0 ? byPrefix : byLength;
+}
 
 // Sorts ascending; equal strings end up next to each other in an
 // unspecified order.  With scratch room for as many keys the prefixes are
-// radix-sorted (linear time); without it the keys are sorted by comparison.
+// radix-sorted, most significant byte first (two bytes at once on long
+// lists whose keys suit it), with each bucket of few keys sorted by
+// insertion and keys whose prefixes are all equal by comparison (unless
+// their keys show them all one string); without scratch room the keys are
+// sorted by comparison.  Either way at most n log n comparisons, times a
+// constant.
 void sortKeys(std::span<Key> keys, std::span<Key> scratch, const Tie &tie) noexcept;
 
 // Moves the first key of each run of equal strings to the front, in order,
@@ -56,25 +170,19 @@ enum class Merge { Intersect, Difference };
 template <class T, class Cmp>
 std::size_t mergeWalk(std::span<const T> r, std::span<const T> l, Merge mode, Cmp cmp, T *out)
 {
+    // Each step writes r[a] to the next free place and keeps it there only
+    // when it belongs to the result, so the steps take no branch on the
+    // outcome of the comparison.
+    bool intersect = mode == Merge::Intersect;
     std::size_t a = 0, b = 0, n = 0;
     while (a < r.size() && b < l.size()) {
         int c = cmp(r[a], l[b]);
-        if (c == 0) {
-            if (mode == Merge::Intersect) {
-                out[n++] = r[a];
-            }
-            ++a;
-            ++b;
-        } else if (c < 0) {
-            if (mode == Merge::Difference) {
-                out[n++] = r[a];
-            }
-            ++a;
-        } else {
-            ++b;
-        }
+        out[n] = r[a];
+        n += intersect ? c == 0 : c < 0;
+        a += c <= 0;
+        b += c >= 0;
     }
-    if (mode == Merge::Difference) {
+    if (!intersect) {
         while (a < r.size()) {
             out[n++] = r[a++];
         }

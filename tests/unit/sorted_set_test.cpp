@@ -1,5 +1,6 @@
-// Unit tests of the byte-order string sets: the order itself, the keyed
-// comparison against it, both sorts, de-duplication and the merge walk.
+// Unit tests of the byte-order string sets: the order itself, sort keys and
+// the keyed comparison against it, the sorts, de-duplication and the merge
+// walk.
 #include "lists/sorted_set.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,57 @@ TEST(SortedSetOrder, UnsignedBytewiseWithPrefixesFirst)
     }
 }
 
+// The prefix is the first eight bytes, big-endian, zero padded, for every
+// length below, at and above eight (the short lengths are put together from
+// separate loads), also where the bytes are NUL or 0xff.
+TEST(SortedSetOrder, PrefixIsTheFirstEightBytesBigEndian)
+{
+    for (char fill : {'\0', '\x01', 'a', '\x80', '\xff'}) {
+        for (std::size_t length = 0; length <= 12; ++length) {
+            std::string s;
+            for (std::size_t i = 0; i < length; ++i) {
+                s.push_back(static_cast<char>(fill + static_cast<char>(i * 37)));
+            }
+            std::uint64_t expected = 0;
+            for (std::size_t i = 0; i < 8; ++i) {
+                expected = (expected << 8) | (i < length ? static_cast<unsigned char>(s[i]) : 0u);
+            }
+            EXPECT_EQ(zv::sset::prefixOf(s), expected) << "length " << length;
+            Key key = zv::sset::makeKey(s, 5);
+            EXPECT_EQ(key.prefix, expected);
+            EXPECT_EQ(key.length, length);
+            EXPECT_EQ(key.item, 5u);
+        }
+    }
+}
+
+// The shared start of two strings, where they differ before, at and after
+// each eight-byte step, and where the limit comes first.
+TEST(SortedSetOrder, CommonStartOfTwoStrings)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::string a(length, 'a');
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string b = a;
+            b[at] = '\x80';
+            EXPECT_EQ(zv::sset::commonStart(a, b, length), at) << length << " " << at;
+            EXPECT_EQ(zv::sset::commonStart(b, a, at), at);
+            EXPECT_EQ(zv::sset::commonStart(a, b, at / 2), at / 2);
+        }
+        EXPECT_EQ(zv::sset::commonStart(a, a, length), length);
+    }
+    zv::sset::CommonStart common;
+    EXPECT_FALSE(common.settled());
+    for (const char *s : {"/usr/share/doc", "/usr/share/man", "/usr/share/", "/usr/share/x"}) {
+        common.see(s);
+    }
+    EXPECT_EQ(common.length(), 11u);
+    EXPECT_FALSE(common.settled());
+    common.see("");
+    EXPECT_EQ(common.length(), 0u);
+    EXPECT_TRUE(common.settled());
+}
+
 TEST(SortedSetOrder, ShortRepeatsNeedNoTie)
 {
     std::vector<std::string> table{"abc", "abc", "abcdefgh", "abcdefgh", "abcdefghi", "abcdefghi"};
@@ -87,6 +139,16 @@ TEST(SortedSetOrder, ShortRepeatsNeedNoTie)
     EXPECT_EQ(tables.calls, 0);
     EXPECT_EQ(zv::sset::compareKeys(keys[4], keys[5], tie), 0);
     EXPECT_EQ(tables.calls, 1);
+    // Equal prefixes and different lengths, one of them at most eight
+    // bytes: the shorter string is the start of the other.
+    std::vector<std::string> padded{"ab", std::string("ab\0", 3), "abcdefgh", "abcdefghij"};
+    Tables paddedTables{&padded, &padded};
+    zv::sset::Tie paddedTie{CompareStrings, &paddedTables};
+    auto paddedKeys = KeysOf(padded);
+    EXPECT_LT(zv::sset::compareKeys(paddedKeys[0], paddedKeys[1], paddedTie), 0);
+    EXPECT_GT(zv::sset::compareKeys(paddedKeys[1], paddedKeys[0], paddedTie), 0);
+    EXPECT_LT(zv::sset::compareKeys(paddedKeys[2], paddedKeys[3], paddedTie), 0);
+    EXPECT_EQ(paddedTables.calls, 0);
 }
 
 // Random strings over a small alphabet that includes NUL and high bytes,
@@ -123,13 +185,16 @@ TEST(SortedSetOrder, KeysAgreeWithCompareOnRandomStrings)
 }
 
 // Both sorts (by comparison without scratch room, radix with it), on sizes
-// below and above the radix threshold, against std::sort and std::unique
-// (std::string's operator< is the same unsigned byte order).
+// below and above the radix threshold and the two-byte first digit's
+// (whose keys here span all two-byte values: it is taken at 20000 keys and
+// not at 5000), against std::sort and std::unique (std::string's
+// operator< is the same unsigned byte order).
 TEST(SortedSetSort, SortUniqueMatchesStd)
 {
     std::mt19937 rng(11);
     for (bool radix : {false, true}) {
-        for (std::size_t size : {0u, 1u, 2u, 17u, 63u, 64u, 65u, 1000u, 20000u}) {
+        for (std::size_t size : {0u, 1u, 2u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 1000u, 2047u, 2048u,
+                                 5000u, 20000u}) {
             auto strings = RandomStrings(rng, size);
             // Some long strings that share their first eight bytes.
             for (std::size_t i = 0; i < size / 4; ++i) {
@@ -190,6 +255,93 @@ TEST(SortedSetSort, RadixOnWordsWithManyRepeats)
     used.erase(std::unique(used.begin(), used.end()), used.end());
     EXPECT_EQ(got, used);
     EXPECT_EQ(tables.calls, 0);  // short words: the keys decide everything
+}
+
+std::vector<std::string> SortedByKeys(const std::vector<std::string> &strings)
+{
+    Tables tables{&strings, &strings};
+    zv::sset::Tie tie{CompareStrings, &tables};
+    auto keys = KeysOf(strings);
+    std::vector<Key> scratch(keys.size());
+    zv::sset::sortKeys(keys, scratch, tie);
+    std::vector<std::string> got;
+    for (const Key &k : keys) {
+        got.push_back(strings[k.item]);
+    }
+    return got;
+}
+
+// Keys whose prefixes are all equal (long strings with a common start, and
+// strings that differ only in trailing NUL bytes) are put in order by the
+// full comparison, in every bucket size.
+TEST(SortedSetSort, EqualPrefixesGoToTheTie)
+{
+    std::mt19937 rng(19);
+    for (std::size_t size : {10u, 100u, 3000u}) {
+        std::vector<std::string> strings;
+        std::uniform_int_distribution<int> tail(0, 2000), nuls(0, 3);
+        for (std::size_t i = 0; i < size; ++i) {
+            strings.push_back(i % 3 == 0 ? std::string("abcdefgh") + std::to_string(tail(rng))
+                                         : std::string("abcdefgh").substr(0, 5) +
+                                               std::string(static_cast<std::size_t>(nuls(rng)), '\0'));
+        }
+        auto expected = strings;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(SortedByKeys(strings), expected) << size;
+    }
+}
+
+// Long lists whose keys differ only in some of their bytes: the first
+// distribution starts at the highest byte that differs, two bytes wide where
+// their values are few enough, one byte wide otherwise.
+TEST(SortedSetSort, FirstDigitWhereTheKeysDiffer)
+{
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> byte(0, 255), letter('a', 'z');
+    struct Case {
+        const char *name;
+        std::string (*make)(std::mt19937 &, std::uniform_int_distribution<int> &,
+                            std::uniform_int_distribution<int> &);
+    } cases[] = {
+        {"only the last prefix byte",
+         [](std::mt19937 &r, auto &b, auto &) { return std::string("abcdefg") + char(b(r)); }},
+        {"last byte and beyond",
+         [](std::mt19937 &r, auto &b, auto &l) {
+             return std::string("abcdefg") + char(b(r)) + char(l(r));
+         }},
+        {"two middle bytes of letters",
+         [](std::mt19937 &r, auto &, auto &l) {
+             return std::string("ab") + char(l(r)) + char(l(r)) + "efgh";
+         }},
+        {"all bytes",
+         [](std::mt19937 &r, auto &b, auto &) {
+             std::string s;
+             for (int i = 0; i < 9; ++i) {
+                 s.push_back(char(b(r)));
+             }
+             return s;
+         }},
+        {"one string", [](std::mt19937 &, auto &, auto &) { return std::string("same"); }},
+        {"words",
+         [](std::mt19937 &r, auto &, auto &l) {
+             std::string s(1 + static_cast<std::size_t>(l(r) % 6), 'x');
+             for (char &c : s) {
+                 c = static_cast<char>(l(r));
+             }
+             return s;
+         }},
+    };
+    for (const Case &c : cases) {
+        for (std::size_t size : {2048u, 40000u}) {
+            std::vector<std::string> strings;
+            for (std::size_t i = 0; i < size; ++i) {
+                strings.push_back(c.make(rng, byte, letter));
+            }
+            auto expected = strings;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(SortedByKeys(strings), expected) << c.name << ", " << size;
+        }
+    }
 }
 
 std::vector<std::string> Walk(std::vector<std::string> r, std::vector<std::string> l, Merge mode)
