@@ -151,9 +151,11 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
     }
     auto keptCount = static_cast<int>(static_cast<std::size_t>(count) - positions.size());
     if (work.shared()) {
-        // Room for every kept element is reserved up front; the kept runs
-        // between the deleted positions go in one call each.
-        Tcl_Obj *fresh = Tcl_NewListObj(keptCount, nullptr);
+        // Room for every kept element is reserved up front (Tcl 8.5 and
+        // later take a count without elements as room to keep); the kept
+        // runs between the deleted positions go in one call each.
+        int room = OldestRunningTcl() >= zv::version::number(8, 5) ? keptCount : 0;
+        Tcl_Obj *fresh = Tcl_NewListObj(room, nullptr);
         work.adopt(fresh);
         int filled = 0, runStart = 0;
         for (std::size_t next = 0; next <= positions.size(); ++next) {
