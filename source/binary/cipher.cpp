@@ -17,14 +17,26 @@ constexpr const char *kDataLengthMessage = "Data length must be a non-zero integ
 constexpr const char *kTooLongMessage = "Data too long to encrypt";
 constexpr const char *kUndecryptableMessage = "Data could not be decrypted";
 
-/* The key words of objv[1], or the key-length error. */
-int GetKeyWords(Tcl_Interp *interp, Tcl_Obj *keyObj, std::uint32_t *keyWords)
+/* What both commands take: the key words and the data bytes. */
+struct CipherArgs {
+    std::uint32_t keyWords[4];
+    const unsigned char *data;
+    int length;
+};
+
+/* Checks the usage and reads key and data, or leaves the error. */
+int ReadCipherArgs(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], CipherArgs &args)
 {
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 1, objv, "key data");
+        return TCL_ERROR;
+    }
     int keyLength;
-    const unsigned char *key = Tcl_GetByteArrayFromObj(keyObj, &keyLength);
-    if (!zv::xtea::KeyWords(key, keyLength, keyWords)) {
+    const unsigned char *key = Tcl_GetByteArrayFromObj(objv[1], &keyLength);
+    if (!zv::xtea::KeyWords(key, keyLength, args.keyWords)) {
         return SetErrorMessage(interp, kKeyLengthMessage);
     }
+    args.data = Tcl_GetByteArrayFromObj(objv[2], &args.length);
     return TCL_OK;
 }
 
@@ -38,16 +50,12 @@ int GetKeyWords(Tcl_Interp *interp, Tcl_Obj *keyObj, std::uint32_t *keyWords)
  */
 int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (objc != 3) {
-        Tcl_WrongNumArgs(interp, 1, objv, "key data");
+    CipherArgs args;
+    if (ReadCipherArgs(interp, objc, objv, args) != TCL_OK) {
         return TCL_ERROR;
     }
-    std::uint32_t keyWords[4];
-    if (GetKeyWords(interp, objv[1], keyWords) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    int length;
-    const unsigned char *data = Tcl_GetByteArrayFromObj(objv[2], &length);
+    const unsigned char *data = args.data;
+    const int length = args.length;
     const int frameSize = zv::xtea::FrameSize(length);
     if (frameSize < 0) {
         return SetErrorMessage(interp, kTooLongMessage);
@@ -57,7 +65,7 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     // exists, and the result is a new object.
     Tcl_Obj *result = Tcl_NewObj();
     unsigned char *frame = Tcl_SetByteArrayLength(result, frameSize);
-    zv::xtea::EncryptFrame(keyWords, data, length, frame);
+    zv::xtea::EncryptFrame(args.keyWords, data, length, frame);
     Tcl_SetObjResult(interp, result);
     return TCL_OK;
 }
@@ -71,16 +79,12 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
  */
 int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (objc != 3) {
-        Tcl_WrongNumArgs(interp, 1, objv, "key data");
+    CipherArgs args;
+    if (ReadCipherArgs(interp, objc, objv, args) != TCL_OK) {
         return TCL_ERROR;
     }
-    std::uint32_t keyWords[4];
-    if (GetKeyWords(interp, objv[1], keyWords) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    int length;
-    const unsigned char *data = Tcl_GetByteArrayFromObj(objv[2], &length);
+    const unsigned char *data = args.data;
+    const int length = args.length;
     if (length <= 0 || length % 8 != 0) {
         return SetErrorMessage(interp, kDataLengthMessage);
     }
@@ -88,7 +92,7 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     ObjRef result(Tcl_NewObj());
     unsigned char *buffer = Tcl_SetByteArrayLength(result.get(), length);
     std::memcpy(buffer, data, static_cast<std::size_t>(length));
-    const int plainLength = zv::xtea::DecryptFrame(keyWords, buffer, length);
+    const int plainLength = zv::xtea::DecryptFrame(args.keyWords, buffer, length);
     if (plainLength < 0) {
         return SetErrorMessage(interp, kUndecryptableMessage);
     }
