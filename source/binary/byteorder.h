@@ -34,6 +34,10 @@ constexpr std::uint32_t LoadBigEndian32(const std::uint8_t *p) noexcept
 {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
+constexpr std::uint64_t LoadBigEndian64(const std::uint8_t *p) noexcept
+{
+    return std::uint64_t{LoadBigEndian32(p)} << 32 | LoadBigEndian32(p + 4);
+}
 constexpr std::uint32_t LoadLittleEndian32(const std::uint8_t *p) noexcept
 {
     return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];

@@ -6,6 +6,8 @@
 #ifndef ZOVORMEL_SORTED_SET_H
 #define ZOVORMEL_SORTED_SET_H
 
+#include "binary/byteorder.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -59,30 +61,6 @@ struct Key {
     std::uint32_t item;
 };
 
-namespace detail {
-
-inline std::uint64_t LoadBig64(const unsigned char *p) noexcept
-{
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::little) {
-        v = __builtin_bswap64(v);
-    }
-    return v;
-}
-
-inline std::uint32_t LoadBig32(const unsigned char *p) noexcept
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::little) {
-        v = __builtin_bswap32(v);
-    }
-    return v;
-}
-
-}  // namespace detail
-
 // The first eight bytes of text as a big-endian number, zero padded.  Reads
 // only the bytes of text: a string of four to seven bytes is put together
 // from two overlapping four-byte loads, a shorter one from single bytes, and
@@ -94,15 +72,15 @@ inline std::uint64_t prefixOf(std::string_view text) noexcept
     auto *p = reinterpret_cast<const unsigned char *>(text.data());
     std::size_t n = text.size();
     if (n >= 8) {
-        return detail::LoadBig64(p);
+        return byteorder::LoadBigEndian64(p);
     }
     if (n == 0) {
         return 0;
     }
     bool four = n >= 4;
     const unsigned char *head = four ? p : kZeros, *tail = four ? p + n - 4 : kZeros;
-    std::uint64_t fromWords = (std::uint64_t{detail::LoadBig32(head)} << 32) |
-                              (std::uint64_t{detail::LoadBig32(tail)} << (8 * (8 - n)));
+    std::uint64_t fromWords = (std::uint64_t{byteorder::LoadBigEndian32(head)} << 32) |
+                              (std::uint64_t{byteorder::LoadBigEndian32(tail)} << (8 * (8 - n)));
     std::uint64_t fromBytes = (std::uint64_t{p[0]} << 56) |
                               (std::uint64_t{p[n / 2]} << (56 - 8 * (n / 2))) |
                               (std::uint64_t{p[n - 1]} << (64 - 8 * n));

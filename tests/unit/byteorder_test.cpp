@@ -63,6 +63,8 @@ TEST(ByteOrder, FixedOrderLoadsAndStores)
     const std::uint8_t p[4] = {0x12, 0x34, 0x56, 0x78};
     EXPECT_EQ(zv::byteorder::LoadBigEndian32(p), 0x12345678u);
     EXPECT_EQ(zv::byteorder::LoadLittleEndian32(p), 0x78563412u);
+    const std::uint8_t w[8] = {0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xFF};
+    EXPECT_EQ(zv::byteorder::LoadBigEndian64(w), 0x80010203040506FFu);
     std::uint8_t q[4];
     zv::byteorder::StoreBigEndian32(q, 0xA1B2C3D4);
     EXPECT_EQ(std::memcmp(q, "\xA1\xB2\xC3\xD4", 4), 0);
