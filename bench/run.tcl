@@ -35,9 +35,34 @@ namespace eval bench {
     proc section {title} {
         puts "\n== $title"
     }
+
+    # Performance goals: each family records the ratio it measured for a
+    # goal (peer time / ours, so above 1 means the library is faster, unless
+    # the goal names another unit), and the run ends with one table of them.
+    #   goal label measured target ?unit?
+    # target is the lowest value that meets the goal.
+    variable goals {}
+    proc goal {label measured target {unit x}} {
+        variable goals
+        lappend goals [list $label $measured $target $unit]
+    }
+    proc goalTable {} {
+        variable goals
+        if {[llength $goals] == 0} return
+        puts "\n== goals (measured in this run)"
+        puts [format "  %-58s %10s %10s  %s" goal measured target status]
+        foreach row $goals {
+            foreach {label measured target unit} $row break
+            set status [expr {$measured >= $target ? "met" : "NOT MET"}]
+            puts [format "  %-58s %9.2f%-1s %9.2f%-1s  %s" \
+                      $label $measured $unit $target $unit $status]
+        }
+    }
 }
 
 foreach file [lsort [glob -directory $here *.tcl]] {
     if {[file tail $file] eq "run.tcl" || ![string match $pattern [file tail $file]]} continue
     source $file
 }
+
+bench::goalTable
