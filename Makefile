@@ -7,7 +7,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TCLSH    ?= tclsh
 
-.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck
+.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck peer-tests
 
 all: $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -60,6 +60,19 @@ fuzz-cores:
 # Resident memory over a few hundred thousand calls of each command (Release build).
 leakcheck: all
 	$(CMAKE) --build $(BUILD) --target leakcheck
+
+# Tcl's and tcllib's own test suites, run with the plain tclsh and with a
+# tclsh that loads the module into every interpreter; every test whose
+# outcome differs must be listed in tests/peer/expected-differences.txt.
+# The Debian sources of both are fetched once into $(PEER)/src.
+PEER        ?= $(BUILD)/peer
+PEER_JOBS   ?= $(shell echo $$(( $$(nproc 2>/dev/null || echo 2) * 2 )))
+PEER_MODULE ?= $(BUILD)
+PEER_ARGS   ?=
+peer-tests: all
+	tests/peer/fetch-sources.sh $(PEER)
+	$(TCLSH) tests/peer/run.tcl -library "$$(ls $(PEER_MODULE)/libzoVormel*.so | head -1)" \
+	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) $(PEER_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)

@@ -1,0 +1,377 @@
+# Runs Tcl's own test suite and tcllib's twice, with the plain tclsh and with
+# a tclsh that loads the module into every interpreter, and compares the
+# outcome of every test between the two runs against the list of expected
+# differences.
+#
+#   tclsh run.tcl -library LIB.so -src DIR -work DIR ?-jobs N? ?-only tcl|tcllib?
+#                 ?-tcllib-modules {m ...}? ?-timeout SECONDS?
+#
+# Exit status 0 when the differences are exactly the listed ones.
+
+set here [file dirname [file normalize [info script]]]
+array set opt {-reuse 0 -jobs 2 -only {} -tcllib-modules {} -timeout 600 -plain {}}
+array set opt $argv
+foreach o {-library -src -work} {
+    if {![info exists opt($o)]} {
+        puts stderr "usage: tclsh run.tcl -library LIB -src DIR -work DIR ?-jobs N?"
+        exit 2
+    }
+}
+set library [file normalize $opt(-library)]
+set work [file normalize $opt(-work)]
+if {![file isfile $library]} {
+    puts stderr "peer-tests: no module at $library (build it first)"
+    exit 2
+}
+if {$opt(-plain) eq ""} {set opt(-plain) [info nameofexecutable]}
+set plainShell [file normalize $opt(-plain)]
+set opt(-src) [file normalize $opt(-src)]
+set tclSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcl8.6-*]] 0]
+set tcllibSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcllib-*]] 0]
+if {$tclSrc eq "" || $tcllibSrc eq ""} {
+    puts stderr "peer-tests: no tcl8.6 or tcllib sources under $opt(-src)"
+    exit 2
+}
+
+# ---------------------------------------------------------------- lists
+
+# Reads a list file: one entry a line, "#" starts a comment line.  Returns
+# a list of {key1 key2 reason}.
+proc readList {file} {
+    set out {}
+    set f [open $file]
+    set n 0
+    while {[gets $f line] >= 0} {
+        incr n
+        set line [string trim $line]
+        if {$line eq "" || [string index $line 0] eq "#"} continue
+        if {![regexp {^(\S+)\s+(\S+)\s+(.*\S)$} $line -> a b reason]} {
+            puts stderr "peer-tests: $file:$n: want \"SUITE:FILE TEST REASON\": $line"
+            exit 2
+        }
+        lappend out [list $a $b $reason]
+    }
+    close $f
+    return $out
+}
+set skips [readList [file join $here skip.txt]]
+set expected [readList [file join $here expected-differences.txt]]
+
+proc skipped {suite file} {
+    foreach s $::skips {
+        lassign $s where what
+        if {$where eq $suite && [string match $what $file]} {return 1}
+    }
+    return 0
+}
+
+# ------------------------------------------------------ the module's shell
+
+# A copy of Tcl's script library whose init.tcl, after Tcl's own, runs the
+# hook that loads the module.  Pointing TCL_LIBRARY at it makes every
+# interpreter that Tcl initialises, in this process and in every tclsh the
+# tests start, load the module.
+set realLib [info library]
+set shadow [file join $work lib [file tail $realLib]]
+file delete -force [file join $work lib]
+file mkdir $shadow
+foreach f [glob -directory $realLib *] {
+    if {[file tail $f] ne "init.tcl"} {
+        file link -symbolic [file join $shadow [file tail $f]] $f
+    }
+}
+set f [open [file join $realLib init.tcl]]
+set init [read $f]
+close $f
+set f [open [file join $here hook.tcl]]
+set hook [string map [list @LIBRARY@ [list $library]] [read $f]]
+close $f
+set f [open [file join $shadow init.tcl] w]
+puts $f $init
+puts $f $hook
+close $f
+set moduleShell [file join $work tclsh-zoVormel]
+set f [open $moduleShell w]
+puts $f "#!/bin/sh\nTCL_LIBRARY='$shadow' exec '$plainShell' \"\$@\""
+close $f
+file attributes $moduleShell -permissions 0755
+if {[catch {exec $moduleShell << {puts [package present zoVormel]; puts [interp eval [interp create] {package present zoVormel}]; puts [interp eval [interp create -safe] {package present zoVormel}]}} msg]} {
+    puts stderr "peer-tests: the module's tclsh does not start: $msg"
+    exit 2
+}
+
+# --------------------------------------------------------------- the jobs
+
+set runs [list plain $plainShell module $moduleShell]
+set jobs {}
+if {$opt(-only) ne "tcllib"} {
+    set tests [lsort [glob -directory [file join $tclSrc tests] *.test]]
+    foreach t $tests {
+        set name [file tail $t]
+        if {[skipped tcl $name]} continue
+        foreach {run shell} $runs {
+            set tmp [file join $work $run tcl [file rootname $name]]
+            if {!$opt(-reuse)} {file delete -force $tmp; file mkdir $tmp}
+            lappend jobs [list [file size $t] tcl $run $name $tmp [list \
+                $shell $t -verbose pse -testdir [file join $tclSrc tests] -tmpdir $tmp]]
+        }
+    }
+}
+if {$opt(-only) ne "tcl"} {
+    set mods $opt(-tcllib-modules)
+    if {$mods eq ""} {
+        foreach d [glob -directory [file join $tcllibSrc modules] */] {
+            if {[llength [glob -nocomplain -directory $d *.test]]} {
+                lappend mods [file tail $d]
+            }
+        }
+    }
+    foreach m [lsort $mods] {
+        if {[skipped tcllib $m]} continue
+        set size 0
+        foreach t [glob -nocomplain -directory [file join $tcllibSrc modules $m] *.test] {
+            incr size [file size $t]
+        }
+        foreach {run shell} $runs {
+            set tmp [file join $work $run tcllib $m]
+            if {!$opt(-reuse)} {file delete -force $tmp; file mkdir $tmp}
+            lappend jobs [list $size tcllib $run $m $tmp [list \
+                $plainShell [file join $tcllibSrc sak.tcl] test run -s $shell -l [file join $tmp sak] $m]]
+        }
+    }
+}
+# Largest first, so that the long ones do not end the run alone.
+set jobs [lsort -integer -decreasing -index 0 $jobs]
+
+# Each job runs under timeout(1), which gives it a process group of its
+# own; when it ends, whatever the tests left running in the background
+# (servers, spawned shells) is killed with that group, and its exit status
+# is written to a file that the loop below polls for.
+set jobScript {
+    cd "$1" || exit 1
+    log=$2 status=$3
+    shift 3
+    timeout -k 10 "$@" >"$log" 2>&1 </dev/null &
+    job=$!
+    wait $job
+    rc=$?
+    kill -KILL -- -$job 2>/dev/null
+    echo $rc >"$status"
+}
+set running {}
+set started [clock milliseconds]
+proc startNext {} {
+    global jobs running opt jobScript
+    while {[llength $running] < $opt(-jobs) && [llength $jobs]} {
+        set jobs [lassign $jobs job]
+        lassign $job - suite run name tmp cmd
+        set status [file join $tmp exit-status]
+        file delete $status
+        exec sh -c $jobScript sh $tmp [file join $tmp output.log] $status \
+            $opt(-timeout) {*}$cmd &
+        lappend running [list $status $suite $run $name [clock milliseconds]]
+    }
+}
+proc poll {} {
+    global running
+    set still {}
+    foreach r $running {
+        lassign $r status suite run name t0
+        if {![file exists $status]} {
+            lappend still $r
+            continue
+        }
+        set f [open $status]
+        set code [string trim [read $f]]
+        close $f
+        if {$code eq ""} {
+            # Written but not yet flushed: look again next time.
+            lappend still $r
+            continue
+        }
+        set ::exit($suite,$run,$name) $code
+        set ::secs($suite,$run,$name) [format %.1f [expr {([clock milliseconds] - $t0) / 1000.0}]]
+        if {$code eq "124" || $code eq "137"} {
+            puts "peer-tests: $suite $name ($run) timed out after $::opt(-timeout) s"
+        }
+    }
+    set running $still
+    startNext
+    if {[llength $running]} {
+        after 200 poll
+    } else {
+        set ::done 1
+    }
+}
+if {$opt(-reuse)} {
+    # Only compare the logs of an earlier run.
+    foreach job $jobs {
+        lassign $job - suite run name
+        set exit($suite,$run,$name) 0
+    }
+    set jobs {}
+}
+puts "peer-tests: [llength $jobs] jobs ([expr {[llength $jobs] / 2}] test files of Tcl and modules of tcllib, twice), $opt(-jobs) at a time"
+startNext
+if {[llength $running]} {
+    after 200 poll
+    vwait ::done
+}
+set f [open [file join $work timings.txt] w]
+foreach key [lsort [array names secs]] {puts $f "$key $secs($key)"}
+close $f
+puts "peer-tests: ran in [format %.0f [expr {([clock milliseconds] - $started) / 1000.0}]] s"
+
+# ---------------------------------------------------------------- results
+
+# outcome(run,key) = passed, failed or skipped; key = "suite:file test".
+# A file that did not run to its end gets the pseudo test "(file)" with
+# outcome "error".
+proc record {run key result} {
+    global outcome
+    set outcome($run,$key) $result
+}
+proc parseTests {run prefix lines} {
+    foreach line $lines {
+        if {[regexp {^\+\+\+\+ (\S+) PASSED} $line -> t]} {
+            record $run "$prefix $t" passed
+        } elseif {[regexp {^\+\+\+\+ (\S+) SKIPPED} $line -> t]} {
+            record $run "$prefix $t" skipped
+        } elseif {[regexp {^==== (\S+) FAILED$} $line -> t]} {
+            record $run "$prefix $t" failed
+        }
+    }
+}
+proc readFile {file} {
+    if {![file exists $file]} {return ""}
+    set f [open $file]
+    fconfigure $f -encoding binary -translation auto
+    set data [read $f]
+    close $f
+    return $data
+}
+foreach {run shell} $runs {
+    foreach key [array names exit tcl,$run,*] {
+        set name [lindex [split $key ,] 2]
+        set lines [split [readFile [file join $work $run tcl [file rootname $name] output.log]] \n]
+        parseTests $run "tcl:$name" $lines
+        incr files($run,tcl)
+        if {![llength [lsearch -all -regexp $lines "^[string map {. \\.} $name]:\tTotal"]]} {
+            record $run "tcl:$name (file)" error
+        }
+    }
+    foreach key [array names exit tcllib,$run,*] {
+        set m [lindex [split $key ,] 2]
+        set data [readFile [file join $work $run tcllib $m sak.log]]
+        set file ""
+        set lines {}
+        set errors {}
+        foreach line [split $data \n] {
+            if {[regexp {^@@ Testsuite (\S+)} $line -> f]} {
+                if {$file ne ""} {parseTests $run "tcllib:$file" $lines}
+                set file [string map {modules/ {}} $f]
+                set lines {}
+                incr files($run,tcllib)
+                set ended($file) 0
+            } elseif {[regexp {^@@ EndFile} $line]} {
+                set ended($file) 1
+            } elseif {[string match @+* $line]} {
+                lappend errors $file
+            } else {
+                lappend lines $line
+            }
+        }
+        if {$file ne ""} {parseTests $run "tcllib:$file" $lines}
+        foreach f [array names ended] {
+            if {!$ended($f)} {lappend errors $f}
+        }
+        if {$file eq "" || $exit($key) ni {0 1}} {lappend errors "$m/*"}
+        foreach f [lsort -unique $errors] {record $run "tcllib:$f (file)" error}
+        array unset ended
+    }
+}
+
+# Totals of each run.
+puts ""
+puts [format "%-8s %-7s %6s %7s %7s %7s %7s %7s" run suite files tests passed failed skipped errors]
+foreach {run shell} $runs {
+    foreach suite {tcl tcllib} {
+        array set n {tests 0 passed 0 failed 0 skipped 0 error 0}
+        foreach key [array names outcome $run,$suite:*] {
+            set o $outcome($key)
+            incr n($o)
+            if {$o ne "error"} {incr n(tests)}
+        }
+        if {![info exists files($run,$suite)]} {set files($run,$suite) 0}
+        puts [format "%-8s %-7s %6d %7d %7d %7d %7d %7d" $run $suite $files($run,$suite) \
+            $n(tests) $n(passed) $n(failed) $n(skipped) $n(error)]
+    }
+}
+
+# Differences between the runs.
+set keys {}
+foreach key [array names outcome] {
+    lappend keys [join [lrange [split $key ,] 1 end] ,]
+}
+set diffs {}
+foreach key [lsort -unique $keys] {
+    foreach run {plain module} {
+        set oc($run) [expr {[info exists outcome($run,$key)] ? $outcome($run,$key) : "absent"}]
+    }
+    if {$oc(plain) ne $oc(module)} {
+        lappend diffs [list $key $oc(plain) $oc(module)]
+    }
+}
+set unexpected {}
+set used {}
+foreach d $diffs {
+    lassign $d key
+    regexp {^(\S+) (.*)$} $key -> where test
+    set hit 0
+    foreach e $expected {
+        lassign $e ewhere etest
+        if {$ewhere eq $where && [string match $etest $test]} {
+            set hit 1
+            dict set used "$ewhere $etest" 1
+        }
+    }
+    if {!$hit} {lappend unexpected $d}
+}
+set stale {}
+foreach e $expected {
+    lassign $e ewhere etest reason
+    if {![dict exists $used "$ewhere $etest"]} {lappend stale $e}
+}
+puts ""
+puts "peer-tests: [llength $diffs] tests differ between the runs, [expr {[llength $diffs] - [llength $unexpected]}] of them as listed in tests/peer/expected-differences.txt"
+if {[llength $unexpected]} {
+    # All of them go to a file; the output shows the first few of each
+    # test file.
+    set f [open [file join $work unexpected.txt] w]
+    puts "\nUNEXPECTED differences (outcome with the plain tclsh -> with the module):"
+    foreach d $unexpected {
+        lassign $d key p m
+        regexp {^(\S+) (.*)$} $key -> where test
+        set line [format "  %-40s %-22s %s -> %s" $where $test $p $m]
+        puts $f $line
+        if {[incr shown($where)] <= 5} {
+            puts $line
+        } elseif {$shown($where) == 6} {
+            puts "  $where ... (all of them in [file join $work unexpected.txt])"
+        }
+    }
+    close $f
+}
+if {[llength $stale]} {
+    puts "\nSTALE entries of tests/peer/expected-differences.txt (no longer differ):"
+    foreach e $stale {
+        lassign $e where test reason
+        puts [format "  %-40s %-22s %s" $where $test $reason]
+    }
+}
+if {[llength $unexpected] || [llength $stale]} {
+    puts "\nThe logs are under $work/{plain,module}/."
+    exit 1
+}
+puts "peer-tests: OK"
+exit 0
