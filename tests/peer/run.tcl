@@ -9,7 +9,7 @@
 # Exit status 0 when the differences are exactly the listed ones.
 
 set here [file dirname [file normalize [info script]]]
-array set opt {-reuse 0 -jobs 2 -only {} -tcllib-modules {} -timeout 600 -plain {}}
+array set opt {-reuse 0 -jobs 2 -only {} -tcllib-modules {} -tcl-files * -timeout 600 -plain {}}
 array set opt $argv
 foreach o {-library -src -work} {
     if {![info exists opt($o)]} {
@@ -56,6 +56,15 @@ proc readList {file} {
 }
 set skips [readList [file join $here skip.txt]]
 set expected [readList [file join $here expected-differences.txt]]
+# Each expected difference names the difference of the README it follows
+# from by its first word.
+foreach e $expected {
+    set tag [lindex [split [lindex $e 2] :] 0]
+    if {$tag ni {functions try throw frame names harness}} {
+        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names: or harness:"
+        exit 2
+    }
+}
 
 proc skipped {suite file} {
     foreach s $::skips {
@@ -109,6 +118,9 @@ if {$opt(-only) ne "tcllib"} {
     foreach t $tests {
         set name [file tail $t]
         if {[skipped tcl $name]} continue
+        set wanted 0
+        foreach p $opt(-tcl-files) {if {[string match $p $name]} {set wanted 1}}
+        if {!$wanted} continue
         foreach {run shell} $runs {
             set tmp [file join $work $run tcl [file rootname $name]]
             if {!$opt(-reuse)} {file delete -force $tmp; file mkdir $tmp}
@@ -140,8 +152,16 @@ if {$opt(-only) ne "tcl"} {
         }
     }
 }
-# Largest first, so that the long ones do not end the run alone.
+# Largest first, so that the long ones do not end the run alone.  The two
+# runs of one file or module never overlap (some tests use fixed ports and
+# fixed file names): the run with the module starts when the plain one ends.
 set jobs [lsort -integer -decreasing -index 0 $jobs]
+set allJobs $jobs
+set jobs {}
+foreach job $allJobs {
+    lassign $job - suite run name
+    if {$run eq "plain"} {lappend jobs $job} else {set twin($suite,$name) $job}
+}
 
 # Each job runs under timeout(1), which gives it a process group of its
 # own; when it ends, whatever the tests left running in the background
@@ -194,6 +214,9 @@ proc poll {} {
         if {$code eq "124" || $code eq "137"} {
             puts "peer-tests: $suite $name ($run) timed out after $::opt(-timeout) s"
         }
+        if {[info exists ::twin($suite,$name)] && $run eq "plain"} {
+            set ::jobs [linsert $::jobs 0 $::twin($suite,$name)]
+        }
     }
     set running $still
     startNext
@@ -205,13 +228,13 @@ proc poll {} {
 }
 if {$opt(-reuse)} {
     # Only compare the logs of an earlier run.
-    foreach job $jobs {
+    foreach job $allJobs {
         lassign $job - suite run name
         set exit($suite,$run,$name) 0
     }
     set jobs {}
 }
-puts "peer-tests: [llength $jobs] jobs ([expr {[llength $jobs] / 2}] test files of Tcl and modules of tcllib, twice), $opt(-jobs) at a time"
+puts "peer-tests: [llength $jobs] test files of Tcl and modules of tcllib, each run twice, $opt(-jobs) jobs at a time"
 startNext
 if {[llength $running]} {
     after 200 poll
