@@ -22,14 +22,6 @@ std::optional<std::int64_t> passCount(double first, double last, double step);
 // gives).  The sign of the step does not enter.
 std::uint64_t stepCount(std::int64_t first, std::int64_t last, std::int64_t step) noexcept;
 
-// The value after `steps` steps of `step` from first, in exact 64-bit
-// arithmetic for every value that lies between first and last; the step may
-// be given as its two's complement (a turned step of -2^63 is +2^63).
-constexpr std::int64_t stepFrom(std::int64_t first, std::uint64_t step, std::uint64_t steps) noexcept
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + step * steps);
-}
-
 }  // namespace zv::loop
 
 #endif
