@@ -137,6 +137,35 @@ Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, int count)
     return Tcl_EvalTokens(interp, tokens, count);  // one reference already
 }
 
+/* The words of one element, as its list gives them.  An element without a
+ * list form whose string holds none of the characters that the list parser
+ * treats specially (white space, braces, double quotes, backslashes) is one
+ * word, the element itself: that is read without converting it. */
+int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, int *count, Tcl_Obj ***words)
+{
+    if ((*element)->typePtr == nullptr || (*element)->bytes != nullptr) {
+        int length;
+        const char *text = Tcl_GetStringFromObj(*element, &length);
+        bool single = length > 0;
+        for (int c = 0; single && c < length; ++c) {
+            switch (text[c]) {
+            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+            case '{': case '}': case '"': case '\\':
+                single = false;
+                break;
+            default:
+                break;
+            }
+        }
+        if (single) {
+            *count = 1;
+            *words = element;
+            return TCL_OK;
+        }
+    }
+    return Tcl_ListObjGetElements(interp, *element, count, words);
+}
+
 bool IsPlainTokens(const Tcl_Token *tokens, int count)
 {
     for (int t = 0; t < count; ++t) {
@@ -343,7 +372,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     for (int i = 0; i < count; ++i) {
         int wordCount;
         Tcl_Obj **words;
-        if (Tcl_ListObjGetElements(interp, elems[i], &wordCount, &words) != TCL_OK) {
+        if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
             return TCL_ERROR;
         }
         // Every word is held for the call.  The command may reach the
