@@ -70,10 +70,12 @@ class CommandText {
     bool parsed_ = false;
     Scratch<Word> words_;
     std::size_t wordCount_ = 0;
-    friend class CallWords;
+
+    bool runsCode_ = false;  // earlier commands, or words to substitute
 
   public:
-    std::size_t size() const noexcept { return wordCount_; }
+    /* Whether forming the words evaluates anything. */
+    bool runsCode() const noexcept { return runsCode_; }
 };
 
 /* The words of one call: a growing array of held objects. */
@@ -242,6 +244,7 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
         return TCL_OK;
     }
     if (earlier) {
+        runsCode_ = true;
         before_.reset(Tcl_NewStringObj(script_, static_cast<int>(last - script_)));
     }
     if (Tcl_ParseCommand(interp, const_cast<char *>(last), static_cast<int>(end - last), 0, &parse_) != TCL_OK) {
@@ -275,6 +278,7 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
             return SetErrorMessage(interp, kNoMemory);
         }
         words_[wordCount_++] = Word{nullptr, token + 1, token->numComponents, expand};
+        runsCode_ = true;
     }
     return TCL_OK;
 }
@@ -378,8 +382,15 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         // Every word is held for the call.  The command may reach the
         // element and change its list form, which owns the element's
         // words; and a word the command sees unshared it may change in
-        // place, which would alter the next call's words.
+        // place, which would alter the next call's words.  Forming the
+        // command's words may run code too (earlier commands, command
+        // substitutions), which may do the same: the element is read again
+        // after that.
         if (command.prepare(interp, call) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
+            call.clear();
             return TCL_ERROR;
         }
         for (int w = 0; w < wordCount; ++w) {
