@@ -53,6 +53,10 @@ class CommandText {
      * call then holds no reference. */
     int prepare(Tcl_Interp *interp, class CallWords &call) const;
 
+    /* Whether forming the words evaluates anything: earlier commands, or
+     * words to substitute. */
+    bool runsCode() const noexcept { return runsCode_; }
+
   private:
     struct Word {
         Tcl_Obj *fixed;     // the word formed once, or nullptr
@@ -70,12 +74,7 @@ class CommandText {
     bool parsed_ = false;
     Scratch<Word> words_;
     std::size_t wordCount_ = 0;
-
-    bool runsCode_ = false;  // earlier commands, or words to substitute
-
-  public:
-    /* Whether forming the words evaluates anything. */
-    bool runsCode() const noexcept { return runsCode_; }
+    bool runsCode_ = false;
 };
 
 /* The words of one call: a growing array of held objects. */
