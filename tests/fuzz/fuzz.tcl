@@ -36,6 +36,12 @@ proc fuzz::usage {} {
     exit 2
 }
 
+# Defaults from the environment, for make fuzz-replay.
+foreach {var key} {FUZZ_SEED -seed FUZZ_SEED_CALLS -calls FUZZ_LOG -log} {
+    if {[info exists env($var)] && $env($var) ne ""} {
+        set fuzz::opt($key) $env($var)
+    }
+}
 foreach {key value} $argv {
     if {![info exists fuzz::opt($key)] || ![string is integer -strict $value] && $key ne "-library"} {
         fuzz::usage
@@ -48,6 +54,8 @@ if {[llength $argv] % 2} {
 if {$fuzz::opt(-library) eq ""} {
     if {[info exists env(ZOVORMEL_LIBRARY)]} {
         set fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
+    } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
+        set fuzz::opt(-library) [file join $env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
     } else {
         set fuzz::opt(-library) [file join [file dirname [info script]] .. .. build libzoVormel13.so]
     }
