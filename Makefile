@@ -41,7 +41,7 @@ install: configure
 # and the package folder when that is left empty.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r f; do echo "removing $$f"; rm -f "$$f"; rmdir "$$(dirname "$$f")" 2>/dev/null || true; done \
+	@while read -r f || [ -n "$$f" ]; do echo "removing $$f"; rm -f "$$f"; rmdir "$$(dirname "$$f")" 2>/dev/null || true; done \
 	  < $(BUILD)/install_manifest.txt
 	rm -f $(BUILD)/install_manifest.txt
 
