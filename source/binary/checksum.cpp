@@ -27,10 +27,7 @@ int ChecksumObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
     }
     int size = 16;
     if (objc == 4) {
-        int optionLength = 0;
-        const char *option = Tcl_GetStringFromObj(objv[1], &optionLength);
-        if (optionLength != static_cast<int>(sizeof kSizeOption - 1) ||
-            std::memcmp(option, kSizeOption, sizeof kSizeOption - 1) != 0) {
+        if (!IsKeyword(objv[1], kSizeOption)) {
             return SetErrorMessage(interp, "Unknown option: Must be -size.");
         }
         if (Tcl_GetIntFromObj(interp, objv[2], &size) != TCL_OK) {

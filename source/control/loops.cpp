@@ -209,7 +209,7 @@ struct DoRun {
 /* Whether the words are a call "do body while expr". */
 bool IsDoCall(int objc, Tcl_Obj *const objv[])
 {
-    return objc == 4 && std::strcmp(Tcl_GetString(objv[2]), "while") == 0;
+    return objc == 4 && IsKeyword(objv[2], "while");
 }
 
 #if ZOVORMEL_HAVE_NR

@@ -21,13 +21,6 @@ using zv::options::Plan;
 using zv::options::Spec;
 using zv::options::Store;
 
-std::string_view StringOf(Tcl_Obj *obj)
-{
-    int length;
-    const char *bytes = Tcl_GetStringFromObj(obj, &length);
-    return {bytes, static_cast<std::size_t>(length)};
-}
-
 /* count elements of T: on the stack up to N, else in scratch memory. */
 template <class T, std::size_t N>
 class Room {
@@ -81,11 +74,6 @@ struct SpecObjects {
     Tcl_Obj *fallback = nullptr;  // the default
     Tcl_Obj **allowed = nullptr;  // valid until a script runs
 };
-
-int OutOfMemory(Tcl_Interp *interp)
-{
-    return SetErrorMessage(interp, "not enough memory for the option table");
-}
 
 }  // namespace
 
