@@ -672,7 +672,10 @@ proc fuzz::run {} {
     set targets {}
     foreach {cmd counts kinds rest pure} $vocabulary {
         if {![zvPresent $child $cmd]} {
-            puts "fuzz: $cmd: skipped: not present"
+            # A command of the library that is not there is a fault of the
+            # library, never a reason to fuzz less.
+            puts "fuzz: $cmd: FAULT: not present"
+            incr faults
             continue
         }
         set spec($cmd) [list $counts $kinds $rest $pure]
@@ -681,7 +684,8 @@ proc fuzz::run {} {
     }
     foreach {name arity} $functions {
         if {[interp eval $child [list info commands ::tcl::mathfunc::$name]] eq ""} {
-            puts "fuzz: $name\(\): skipped: not present"
+            puts "fuzz: $name\(\): FAULT: not present"
+            incr faults
             continue
         }
         lappend targets [list func $name $arity]

@@ -106,10 +106,10 @@ for {set j 0} {$j < $opt(-jobs)} {incr j} {
     foreach line [split $out($j) \n] {
         if {[lindex $line 0] eq "fuzz-result"} {
             set result $line
-        } elseif {$line ne "" && ![string match "fuzz: *: skipped: not present" $line] \
+        } elseif {$line ne "" && ![string match "fuzz: *: FAULT: not present" $line] \
                       && ![string match "fuzz: seed *" $line]} {
             puts $line
-        } elseif {$j == 0 && [string match "*skipped*" $line]} {
+        } elseif {$j == 0 && [string match "*not present*" $line]} {
             puts $line
         }
     }
