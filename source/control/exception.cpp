@@ -129,6 +129,7 @@ struct TryClauses {
         switch (objc % 3) {
         case 0:
             if (!IsKeyword(words[objc - 2], "finally")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             finally = words[objc - 1];
@@ -141,6 +142,7 @@ struct TryClauses {
             } else if (IsKeyword(words[objc - 2], "catch")) {
                 catchAll = words[objc - 1];
             } else {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             clauses = (objc - 4) / 3;
@@ -151,6 +153,7 @@ struct TryClauses {
         }
         for (int position = 2; position <= objc - 3; position += 3) {
             if (!IsKeyword(words[position], "catch")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "catch"});
                 return SetErrorMessage(interp, "Keyword 'catch' not found where expected.");
             }
         }

@@ -144,6 +144,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     Tcl_ResetResult(interp);
 
     if (step == 0.0) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
         return SetErrorMessage(interp, "Infinite loop");
     }
     if ((last < first && step > 0.0) || (last > first && step < 0.0)) {
@@ -162,6 +163,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
                                              ? zv::loop::passCount(intValue, static_cast<std::int64_t>(last), intStep)
                                              : zv::loop::passCount(first, last, step);
     if (!passes) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "COUNT"});
         return SetErrorMessage(interp, "Loop count out of range");
     }
     passesLeft = *passes;

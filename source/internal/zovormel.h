@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <span>
@@ -157,9 +158,23 @@ inline int SetErrorMessage(Tcl_Interp *interp, const char *message)
     return TCL_ERROR;
 }
 
+/* Sets errorCode to the list of words given.  Every error the library
+ * raises itself sets one: Tcl's own code where the condition is Tcl's (a bad
+ * index: TCL VALUE INDEX, as lindex), and ZOVORMEL CLASS ... for the
+ * library's own conditions; errors passed on from Tcl's calls keep Tcl's. */
+inline void SetErrorCode(Tcl_Interp *interp, std::initializer_list<const char *> words)
+{
+    Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
+    for (const char *word : words) {
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(word, -1));
+    }
+    Tcl_SetObjErrorCode(interp, code);
+}
+
 /* The one message for scratch memory that cannot be had. */
 inline int OutOfMemory(Tcl_Interp *interp)
 {
+    SetErrorCode(interp, {"ZOVORMEL", "MEMORY"});
     return SetErrorMessage(interp, "not enough memory");
 }
 

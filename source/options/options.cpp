@@ -225,6 +225,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_ListObjGetElements(interp, specObjs[plan.at], &count, &words);
         return TCL_ERROR;
     case Error::MalformedSpec:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
         return SetErrorMessage(interp, "At least one option spec is malformed");
     case Error::BadOption: {
         Room<Tcl_Obj *, 16> nameObjs(converted);
@@ -238,6 +239,8 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     case Error::MissingValue:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "MISSING",
+                              Tcl_GetString(objects[static_cast<std::size_t>(plan.spec)].name)});
         return SetErrorMessage(interp, "Missing argument for last option");
     case Error::ValuesNotAList:
     case Error::BadValue: {
