@@ -36,7 +36,7 @@ class Room {
     T &operator[](std::size_t i) const noexcept { return data_[i]; }
 
   private:
-    std::array<T, N> local_{};
+    std::array<T, N> local_;  // filled by the caller before use
     Scratch<T> heap_;
     T *data_;
 };
