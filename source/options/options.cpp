@@ -9,7 +9,6 @@
 #include "internal/zovormel.h"
 #include "options/options_core.h"
 
-#include <array>
 #include <string_view>
 
 namespace {
@@ -21,13 +20,15 @@ using zv::options::Plan;
 using zv::options::Spec;
 using zv::options::Store;
 
-/* count elements of T: on the stack up to N, else in scratch memory. */
+/* Room for count elements of T: on the stack up to N, else in scratch memory. */
 template <class T, std::size_t N>
 class Room {
   public:
-    explicit Room(std::size_t count) noexcept : data_(local_.data())
+    explicit Room(std::size_t count) noexcept
     {
-        if (count > N) {
+        if (count <= N) {
+            data_ = local_;
+        } else {
             data_ = heap_.allocate(count) ? heap_.data() : nullptr;
         }
     }
@@ -36,9 +37,9 @@ class Room {
     T &operator[](std::size_t i) const noexcept { return data_[i]; }
 
   private:
-    std::array<T, N> local_;  // filled by the caller before use
+    T local_[N];  // filled by the caller before use
     Scratch<T> heap_;
-    T *data_;
+    T *data_ = nullptr;
 };
 
 /* References held on objects for the length of the call: the elements of
