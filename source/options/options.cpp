@@ -134,14 +134,14 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_Obj **elems;
         Spec &spec = specs[converted];
         spec = Spec{};
+        SpecObjects &own = objects[converted];
+        own = SpecObjects{};
         if (Tcl_ListObjGetElements(nullptr, specObjs[converted], &elementCount, &elems) != TCL_OK) {
             spec.elements = zv::options::kNotAList;
             names[converted++] = {};
             break;
         }
         spec.elements = elementCount;
-        SpecObjects &own = objects[converted];
-        own = SpecObjects{};
         if (elementCount >= 1 && elementCount <= 3) {
             own.name = held.hold(elems[0]);
             if (elementCount >= 2) {
