@@ -166,7 +166,8 @@ inline void SetErrorCode(Tcl_Interp *interp, std::initializer_list<const char *>
 {
     Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
     for (const char *word : words) {
-        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(word, -1));
+        // (Headers before Tcl 8.4 declare the text without const.)
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(const_cast<char *>(word), -1));
     }
     Tcl_SetObjErrorCode(interp, code);
 }
