@@ -18,7 +18,6 @@
 namespace {
 
 /* Where Tcl's own [try] is kept; the registration table names it too. */
-constexpr const char *kBuiltinTry = "::zoVormel::builtin::try";
 
 /* A global variable's value, or nullptr when it does not exist (no message
  * is left either way). */
@@ -40,13 +39,6 @@ void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
     int length;
     const char *text = Tcl_GetStringFromObj(errorInfo, &length);
     Tcl_AddObjErrorInfo(interp, text, FirstLineLength(text, length));
-}
-
-bool WordIs(Tcl_Obj *word, std::string_view keyword)
-{
-    int length;
-    const char *text = Tcl_GetStringFromObj(word, &length);
-    return std::string_view(text, static_cast<std::size_t>(length)) == keyword;
 }
 
 /* The error state that a finally script must not disturb: errorCode,
@@ -116,11 +108,11 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
  * The command's client data is the running interpreter's version. */
 bool IsBuiltinSyntax(ClientData clientData, int objc, Tcl_Obj *const objv[])
 {
-    if (objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"))) {
+    if (objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"))) {
         return true;
     }
     auto tclVersion = reinterpret_cast<std::intptr_t>(clientData);
-    return objc == 4 && tclVersion >= zv::version::number(8, 6) && WordIs(objv[2], "finally");
+    return objc == 4 && tclVersion >= zv::version::number(8, 6) && IsKeyword(objv[2], "finally");
 }
 
 /*
@@ -145,7 +137,8 @@ struct TryClauses {
         // The trailing clauses, read from the end by the word count.
         switch (objc % 3) {
         case 0:
-            if (!WordIs(words[objc - 2], "finally")) {
+            if (!IsKeyword(words[objc - 2], "finally")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             finally = words[objc - 1];
@@ -153,11 +146,12 @@ struct TryClauses {
             clauses = (objc - 6) / 3;
             break;
         case 1:
-            if (WordIs(words[objc - 2], "finally")) {
+            if (IsKeyword(words[objc - 2], "finally")) {
                 finally = words[objc - 1];
-            } else if (WordIs(words[objc - 2], "catch")) {
+            } else if (IsKeyword(words[objc - 2], "catch")) {
                 catchAll = words[objc - 1];
             } else {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             clauses = (objc - 4) / 3;
@@ -167,7 +161,8 @@ struct TryClauses {
             break;
         }
         for (int position = 2; position <= objc - 3; position += 3) {
-            if (!WordIs(words[position], "catch")) {
+            if (!IsKeyword(words[position], "catch")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "catch"});
                 return SetErrorMessage(interp, "Keyword 'catch' not found where expected.");
             }
         }
@@ -273,7 +268,7 @@ int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
 {
     if (IsBuiltinSyntax(clientData, objc, objv)) {
         Tcl_CmdInfo builtin;
-        if (Tcl_GetCommandInfo(interp, kBuiltinTry, &builtin)) {
+        if (Tcl_GetCommandInfo(interp, BuiltinName("try").c_str(), &builtin)) {
             return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
         }
     }
@@ -319,11 +314,11 @@ int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int code);
 
 ClientData CodeSlot(int code)
 {
-    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(code));
+    return AsClientData(code);
 }
 int CodeFromSlot(ClientData slot)
 {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(slot));
+    return IntFromClientData(slot);
 }
 
 /* Schedules the finally script, if any, after the body or clause
@@ -390,7 +385,7 @@ int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
 {
 #if ZOVORMEL_HAVE_NR
     if (IsBuiltinSyntax(clientData, objc, objv)) {
-        Tcl_Command builtin = Tcl_FindCommand(interp, kBuiltinTry, nullptr, TCL_GLOBAL_ONLY);
+        Tcl_Command builtin = Tcl_FindCommand(interp, BuiltinName("try").c_str(), nullptr, TCL_GLOBAL_ONLY);
         if (builtin) {
             return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
         }

@@ -177,6 +177,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *pa
     Tcl_ResetResult(interp);
 
     if (step == 0.0) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
         return SetErrorMessage(interp, "Infinite loop");
     }
     if (integerMode) {
@@ -203,6 +204,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *pa
     value = first;
     std::optional<std::int64_t> count = zv::loop::passCount(first, last, step);
     if (!count) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "COUNT"});
         return SetErrorMessage(interp, "Loop count out of range");
     }
     stepsLeft = static_cast<std::uint64_t>(*count - 1);
@@ -251,7 +253,7 @@ struct DoRun {
 /* Whether the words are a call "do body while expr". */
 bool IsDoCall(int objc, Tcl_Obj *const objv[])
 {
-    return objc == 4 && std::strcmp(Tcl_GetString(objv[2]), "while") == 0;
+    return objc == 4 && IsKeyword(objv[2], "while");
 }
 
 #if ZOVORMEL_HAVE_NR

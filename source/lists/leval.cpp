@@ -118,7 +118,6 @@ class CallWords {
     std::size_t count_ = 0;
 };
 
-constexpr const char *kNoMemory = "not enough memory";
 
 /* Substitutes the tokens of one word into a new object with one reference
  * (which the caller drops); nullptr leaves the error message. */
@@ -206,7 +205,7 @@ int CommandText::addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand)
     }
     for (int e = 0; e < count; ++e) {
         if (wordCount_ == words_.size() && !grow()) {
-            return SetErrorMessage(interp, kNoMemory);
+            return OutOfMemory(interp);
         }
         Tcl_IncrRefCount(elems[e]);
         words_[wordCount_++] = Word{elems[e], nullptr, 0, false};
@@ -274,7 +273,7 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
             continue;
         }
         if (wordCount_ == words_.size() && !grow()) {
-            return SetErrorMessage(interp, kNoMemory);
+            return OutOfMemory(interp);
         }
         words_[wordCount_++] = Word{nullptr, token + 1, token->numComponents, expand};
         runsCode_ = true;
@@ -295,7 +294,7 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
         if (word.fixed) {
             if (!call.push(word.fixed)) {
                 call.clear();
-                return SetErrorMessage(interp, kNoMemory);
+                return OutOfMemory(interp);
             }
             continue;
         }
@@ -317,7 +316,7 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
         for (int e = 0; e < count; ++e) {
             if (!call.push(elems[e])) {
                 call.clear();
-                return SetErrorMessage(interp, kNoMemory);
+                return OutOfMemory(interp);
             }
         }
     }
@@ -394,7 +393,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         }
         for (int w = 0; w < wordCount; ++w) {
             if (!call.push(words[w])) {
-                return SetErrorMessage(interp, kNoMemory);
+                return OutOfMemory(interp);
             }
         }
         int code = TCL_OK;
