@@ -65,6 +65,6 @@ foreach {size reps} {100000 200 10 200000} {
     set ours [bench::usec {complete $word $names} $reps]
     set peer [bench::usec {tcl::prefix match $names $word} $reps]
     bench::compare "complete, $size names" $ours "tcl::prefix match" $peer
-    bench::goal "complete vs tcl::prefix match, $size names" [expr {$peer / $ours}] 1.0
+    bench::goal "complete vs tcl::prefix match, $size names" [expr {double($peer) / $ours}] 1.0
 }
 unset names word ours peer
