@@ -196,36 +196,6 @@ class MemberTable {
     std::size_t mask_;
 };
 
-enum class Merge { Intersect, Difference };
-
-// One linear walk over r (sorted, no repeats) and l (sorted, repeats
-// allowed), writing to out the members of r that occur in l (Intersect) or
-// occur nowhere in l (Difference), in r's order.  out needs room for
-// r.size() entries and may not overlap r.  cmp(x, y) orders like compare().
-// Returns the number written.
-template <class T, class Cmp>
-std::size_t mergeWalk(std::span<const T> r, std::span<const T> l, Merge mode, Cmp cmp, T *out)
-{
-    // Each step writes r[a] to the next free place and keeps it there only
-    // when it belongs to the result, so the steps take no branch on the
-    // outcome of the comparison.
-    bool intersect = mode == Merge::Intersect;
-    std::size_t a = 0, b = 0, n = 0;
-    while (a < r.size() && b < l.size()) {
-        int c = cmp(r[a], l[b]);
-        out[n] = r[a];
-        n += intersect ? c == 0 : c < 0;
-        a += c <= 0;
-        b += c >= 0;
-    }
-    if (!intersect) {
-        while (a < r.size()) {
-            out[n++] = r[a++];
-        }
-    }
-    return n;
-}
-
 }  // namespace zv::sset
 
 #endif
