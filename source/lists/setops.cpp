@@ -51,6 +51,28 @@ int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elem
     return TCL_OK;
 }
 
+/* Room for count pointers: on the stack for a few (the usual number of
+ * list arguments), else from Tcl_AttemptAlloc; data() is null when the
+ * room cannot be had. */
+class PointerRoom {
+  public:
+    explicit PointerRoom(std::size_t count) noexcept
+    {
+        if (count <= kLocal) {
+            data_ = local_;
+        } else if (heap_.allocate(count)) {
+            data_ = heap_.data();
+        }
+    }
+    Tcl_Obj **data() const noexcept { return data_; }
+
+  private:
+    static constexpr std::size_t kLocal = 8;
+    Tcl_Obj *local_[kLocal];
+    Scratch<Tcl_Obj *> heap_;
+    Tcl_Obj **data_ = nullptr;
+};
+
 /* References held for the duration of a command. */
 class HeldObjs {
   public:
@@ -60,18 +82,18 @@ class HeldObjs {
     ~HeldObjs()
     {
         for (std::size_t i = 0; i < count_; ++i) {
-            Tcl_DecrRefCount(objs_[i]);
+            Tcl_DecrRefCount(objs_.data()[i]);
         }
     }
-    bool ready() const noexcept { return objs_.data() != nullptr || objs_.size() == 0; }
+    bool ready() const noexcept { return objs_.data() != nullptr; }
     void hold(Tcl_Obj *obj) noexcept
     {
         Tcl_IncrRefCount(obj);
-        objs_[count_++] = obj;
+        objs_.data()[count_++] = obj;
     }
 
   private:
-    Scratch<Tcl_Obj *> objs_;
+    PointerRoom objs_;
     std::size_t count_ = 0;
 };
 
@@ -145,12 +167,13 @@ int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **
 int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldObjs *held,
                  Scratch<Tcl_Obj *> *gathered, std::span<Tcl_Obj *const> *elemsPtr)
 {
-    Scratch<Tcl_Obj *> pieces(static_cast<std::size_t>(objc));
-    if (pieces.data() == nullptr || !held->ready()) {
+    PointerRoom pieceRoom(static_cast<std::size_t>(objc));
+    Tcl_Obj **pieces = pieceRoom.data();
+    if (pieces == nullptr || !held->ready()) {
         return NoMemory(interp);
     }
     std::size_t count;
-    if (JoinedPieces(interp, objc, objv, pieces.data(), &count, held) != TCL_OK) {
+    if (JoinedPieces(interp, objc, objv, pieces, &count, held) != TCL_OK) {
         return TCL_ERROR;
     }
     // The pieces are lists now; reading them again only looks their
