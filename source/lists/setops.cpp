@@ -508,14 +508,27 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
         return NoMemory(interp);
     }
     zv::sset::MemberTable table(slots.span());
+    // The hashes first (a key of at most eight bytes is its whole string;
+    // only longer strings are read again), then the members go in, each
+    // slot fetched a few members ahead.
     for (std::size_t p = 0; p < size; ++p) {
-        zv::sset::Key key = keys[p];
-        std::string_view text = StringOf(elems[key.item]).substr(skip);
-        std::uint32_t hash = zv::sset::hashOf(text, key);
-        key.item = static_cast<std::uint32_t>(p);
-        table.put(key, hash);
-        marks[p] = 0;
+        const zv::sset::Key &key = keys[p];
+        std::string_view text;
+        if (key.length > 8) {
+            text = StringOf(elems[key.item]).substr(skip);
+        }
+        marks[p] = zv::sset::hashOf(text, key);
     }
+    constexpr std::size_t kSlotsAhead = 16;
+    for (std::size_t p = 0; p < size; ++p) {
+        if (p + kSlotsAhead < size) {
+            __builtin_prefetch(table.slotFor(marks[p + kSlotsAhead]));
+        }
+        zv::sset::Key key = keys[p];
+        key.item = static_cast<std::uint32_t>(p);
+        table.put(key, marks[p]);
+    }
+    std::fill(marks.data(), marks.data() + size, 0u);
     std::string_view first = StringOf(elems[0]).substr(0, skip);
     std::size_t left = size;
     std::uint32_t round = 0;

@@ -148,7 +148,8 @@ inline bool sameString(const Key &a, const Key &b, const Tie &tie) noexcept
 }
 
 // A hash of the string text, whose key (makeKey(text, ...)) is key: of the
-// key and of the bytes after its first eight.
+// key and of the bytes after its first eight.  A key of at most eight bytes
+// is the whole string: text is not read then, and may be left empty.
 std::uint32_t hashOf(std::string_view text, const Key &key) noexcept;
 
 // Distinct strings in a hash table (open addressing, linear probing) of
