@@ -22,16 +22,7 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
     // One pass over the names, in place: nothing is allocated.
     zv::match::Matcher matcher(key);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        Tcl_Obj *name = names[i];
-        std::string_view text;
-        if (name->bytes != nullptr) {
-            text = std::string_view(name->bytes, static_cast<std::size_t>(name->length));
-        } else {
-            int length;
-            const char *bytes = Tcl_GetStringFromObj(name, &length);
-            text = std::string_view(bytes, static_cast<std::size_t>(length));
-        }
-        if (matcher.see(text, static_cast<int>(i))) {
+        if (matcher.see(StringOf(names[i]), static_cast<int>(i))) {
             break;
         }
     }
