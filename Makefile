@@ -92,10 +92,11 @@ leakcheck: all
 # outcome differs must be listed in tests/peer/expected-differences.txt.
 # The Debian sources of both are fetched once into $(PEER)/src.
 PEER        ?= $(BUILD)/peer
-PEER_JOBS   ?= $(shell echo $$(( $$(nproc 2>/dev/null || echo 2) * 2 )))
+PEER_JOBS   ?= $(shell n=$$(nproc 2>/dev/null || echo 1); n=$$((n * 2)); [ $$n -gt 8 ] && n=8; echo $$n)
 PEER_MODULE ?= $(BUILD)
 PEER_ARGS   ?=
-peer-tests: all
+peer-tests: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
 	tests/peer/fetch-sources.sh $(PEER)
 	$(TCLSH) tests/peer/run.tcl -library $(PEER_MODULE)/lib$(MODULE).so \
 	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) $(PEER_ARGS)

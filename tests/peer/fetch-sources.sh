@@ -53,8 +53,6 @@ for f in /etc/apt/sources.list.d/*.sources; do
     key == "enabled:" { enabled = tolower($0) }
     END { flush() }' "$f" >> "$list"
 done
-# Entries of third-party archives that carry neither package are harmless but
-# slow; keep only archives the machine already uses for Debian itself.
 if ! grep -q . "$list"; then
   echo "peer-tests: no deb entries in /etc/apt/sources.list{,.d}: cannot fetch the tcl8.6 and tcllib sources" >&2
   exit 1
@@ -64,12 +62,14 @@ opts=(-o "Dir::Etc::SourceList=$list" -o "Dir::Etc::SourceParts=$apt/etc/none"
       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
       -o "Dir::Etc::Parts=$apt/etc/none" -o "Dir::Etc::PreferencesParts=$apt/etc/preferences.d"
       -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-echo "peer-tests: fetching the tcl8.6 and tcllib sources (deb-src of: $(awk '{print $2=="[signed-by="?$3:$0}' "$list" | sed 's/^deb-src \(\[[^]]*\] \)\?//' | awk '{print $1" "$2}' | sort -u | paste -sd, -))"
+echo "peer-tests: fetching the tcl8.6 and tcllib sources with these deb-src entries:"
+sed 's/^/  /' "$list"
 if ! apt-get "${opts[@]}" -qq update >"$apt/update.log" 2>&1; then
   cat "$apt/update.log" >&2
   echo "peer-tests: apt-get update of the deb-src entries failed: cannot fetch the tcl8.6 and tcllib sources" >&2
   exit 1
 fi
+rm -rf "$dest/src"
 mkdir -p "$dest/src"
 if ! (cd "$dest/src" && apt-get "${opts[@]}" -q source tcl8.6 tcllib >"$apt/source.log" 2>&1); then
   cat "$apt/source.log" >&2
