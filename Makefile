@@ -7,7 +7,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TCLSH    ?= tclsh
 
-.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck
+.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck compat
 
 all: $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -60,6 +60,17 @@ fuzz-cores:
 # Resident memory over a few hundred thousand calls of each command (Release build).
 leakcheck: all
 	$(CMAKE) --build $(BUILD) --target leakcheck
+
+# The portable case table (tests/portable) in real older interpreters:
+# Tcl 8.2.3, 8.3.5, 8.4.20 and 8.5.19 built once from the archives in
+# TCL_SOURCES (cached in $(BUILD)/compat), the main build in 8.3 to 8.5 and
+# $(TCLSH), the older build (8.2 headers) in 8.2 and 8.3.  Or the main
+# build in interpreters named by TCLSH_COMPAT="tclsh8.4 tclsh8.5".
+TCL_SOURCES  ?= $(abspath $(CURDIR)/../shared/tcl)
+TCLSH_COMPAT ?=
+compat: all
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" \
+	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)
