@@ -32,7 +32,7 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
         return Tcl_NewIntObj(static_cast<int>(value));
     }
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+    if (RunningTcl() >= zv::version::number(8, 4)) {
         return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
     }
 #endif

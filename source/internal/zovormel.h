@@ -30,8 +30,8 @@
 
 /* What the headers compiled against declare.  The interpreter the module is
  * loaded into may be older than they are: calls that older interpreters do
- * not have are also checked against the running version (see
- * OldestRunningTcl and Zovormel_Init). */
+ * not have are also checked against the running version (see RunningTcl
+ * and Zovormel_Init). */
 #define ZOVORMEL_HEADERS_AT_LEAST(major, minor) \
     (TCL_MAJOR_VERSION > (major) || (TCL_MAJOR_VERSION == (major) && TCL_MINOR_VERSION >= (minor)))
 
@@ -202,12 +202,12 @@ ZV_EXPORT int Zovormel_SafeInit(Tcl_Interp *interp);
 
 /* ---- the interpreter the module runs in ---------------------------------- */
 
-/* The oldest Tcl version among the interpreters that the module has been
- * loaded into in this process, as Tcl_InitStubs reported it, in the form of
+/* The version of the Tcl library that this process runs, as Tcl_InitStubs
+ * reported it at the module's first load, in the form of
  * zv::version::number (8.6 is 806); -1 before the first load.  For code
- * with no interpreter at hand: every interpreter calls through the same
- * stubs table, so a call is made only when all of them have it. */
-int OldestRunningTcl() noexcept;
+ * with no interpreter at hand.  A process runs one Tcl library, so every
+ * interpreter in it has this version. */
+int RunningTcl() noexcept;
 
 /* ---- expr functions (client data selects the variant) ----------------- */
 int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
@@ -376,7 +376,7 @@ class Scratch {
 #if defined(ZOVORMEL_SYSTEM_ALLOC)
         ptr_ = static_cast<T *>(std::malloc(bytes));
 #elif ZOVORMEL_HAVE_ATTEMPT_ALLOC
-        bool attempt = OldestRunningTcl() >= zv::version::number(8, 4);
+        bool attempt = RunningTcl() >= zv::version::number(8, 4);
         ptr_ = reinterpret_cast<T *>(attempt ? Tcl_AttemptAlloc(bytes) : Tcl_Alloc(bytes));
 #else
         ptr_ = reinterpret_cast<T *>(Tcl_Alloc(bytes));

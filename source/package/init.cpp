@@ -108,21 +108,14 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType 
     }
 }
 
-/* Lowered by each load to the version of the interpreter loaded into. */
-std::atomic<int> oldestRunningTcl{-1};
-
-void NoteRunningTcl(int version)
-{
-    int seen = oldestRunningTcl.load();
-    while ((seen < 0 || version < seen) && !oldestRunningTcl.compare_exchange_weak(seen, version)) {
-    }
-}
+/* Set by the first load; two first loads on two threads set the same. */
+std::atomic<int> runningTcl{-1};
 
 }  // namespace
 
-int OldestRunningTcl() noexcept
+int RunningTcl() noexcept
 {
-    return oldestRunningTcl.load(std::memory_order_relaxed);
+    return runningTcl.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -180,7 +173,8 @@ int Zovormel_Init(Tcl_Interp *interp)
         return TCL_ERROR;
     }
     int tclVersion = zv::version::parse(running);
-    NoteRunningTcl(tclVersion);
+    int unset = -1;
+    runningTcl.compare_exchange_strong(unset, tclVersion);
 
     static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
     for (const auto &row : kMathFuncs) {

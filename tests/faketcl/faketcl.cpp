@@ -1,6 +1,10 @@
 // faketcl.cpp -- a test helper, loaded into a child interpreter before the
 // library: [zvfaketcl::provide version] makes the interpreter's Tcl package
 // claim version, so that Tcl_InitStubs reports it to the module loaded next.
+// Real older interpreters show what each version gets (make compat); this
+// shows what they cannot: the recursive entries of loop, do and try, which
+// interpreters before 8.6 get, beside the non-recursive ones in the same
+// 8.6 process, script by script (control.test).
 // The package keeps the stubs table as its client data, which Tcl_InitStubs
 // binds to; [package forget Tcl; package provide Tcl version] from a script
 // would leave none, and a load would then crash inside Tcl_InitStubs.
