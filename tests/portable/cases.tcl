@@ -204,7 +204,6 @@ case lchange-usage -error {lchange {a b} a} {wrong # args: should be "lchange li
 case lmirror {list [lmirror {a b c}] [lmirror {}] [lmirror {{a b} c}]} {{c b a} {} {c {a b}}}
 case lmirror-usage -error {lmirror a b} {wrong # args: should be "lmirror list"}
 case lassign {list [lassign {1 2 3} a b] $a $b} {3 1 2}
-case lassign-rest {lassign {1 2}} {1 2}
 case lassign-badlist -error {lassign "\{a" x} {unmatched open brace in list}
 
 # Tcl's own lassign (from 8.5) is left in place: it sets the variables
@@ -212,6 +211,9 @@ case lassign-badlist -error {lassign "\{a" x} {unmatched open brace in list}
 # leaves them alone.
 case lassign-surplus -since 8.5 {lassign {} a b; list [info exists a] [info exists b] $a $b} {1 1 {} {}}
 case lassign-surplus -before 8.5 {lassign {} a b; list [info exists a] [info exists b]} {0 0}
+case lassign-rest -before 8.5 {lassign {1 2}} {1 2}
+case lassign-rest -since 8.5 -before 8.6 -error {lassign {1 2}} {wrong # args: should be "lassign list varName ?varName ...?"}
+case lassign-rest -since 8.6 {lassign {1 2}} {1 2}
 case lassign-usage -before 8.5 -error {lassign} {wrong # args: should be "lassign list ?varName ...?"}
 case lassign-usage -since 8.5 -before 8.6 -error {lassign} {wrong # args: should be "lassign list varName ?varName ...?"}
 case lassign-usage -since 8.6 -error {lassign} {wrong # args: should be "lassign list ?varName ...?"}
@@ -225,7 +227,7 @@ case leval-words {leval {{a b} c} {list x}} {{x a b} {x c}}
 case leval-data {
     set ::zvInjected 0
     list [leval [list {set ::zvInjected 1} alpha] "list\n"] [leval {{a b}} "list \\\n"] $::zvInjected
-} {{{{set ::zvInjected 1}} alpha} {{a b}} 0}
+} {{{set ::zvInjected 1} alpha} {{a b}} 0}
 case leval-usage -error {leval {a}} {wrong # args: should be "leval list command"}
 case lstat {list [lstat count {1 2 3}] [lstat sum {1 2 3}] [lstat avg {1 2 3}] [lstat min {3 1 2}] [lstat max {3 1 2}]} {3 6.0 2.0 1.0 3.0}
 case lstat-force {lstat count -force {1 2 x}} 2
