@@ -16,6 +16,8 @@ mkdir -p "$2" && compat=$(cd "$2" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 jobs=${JOBS:-2}
+# The four releases build at once: share the jobs among them.
+tcl_jobs=$(( (jobs + 3) / 4 ))
 cmake=${CMAKE:-cmake}
 versions=(8.2.3 8.3.5 8.4.20 8.5.19)
 started=$SECONDS
@@ -41,7 +43,7 @@ build_tcl() {
     (
         cd "$compat/src-$v/tcl$v/unix" &&
         CONFIG_SHELL=/bin/bash bash ./configure --prefix="$prefix" --enable-threads &&
-        make -j"$jobs" "${flags[@]}" &&
+        make -j"$tcl_jobs" "${flags[@]}" &&
         make install-binaries install-libraries
     ) >"$log" 2>&1 || { echo "make compat: building Tcl $v failed, see $log" >&2; return 1; }
     rm -rf "$compat/src-$v"
