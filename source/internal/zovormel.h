@@ -145,6 +145,14 @@ inline int EvalEx(Tcl_Interp *interp, const char *script, int length, int flags)
 {
     return ZV_OLDER_CALL(EvalEx)(interp, Text(script), length, flags);
 }
+inline int ParseCommand(Tcl_Interp *interp, const char *script, int length, int nested, Tcl_Parse *parse)
+{
+    return ZV_OLDER_CALL(ParseCommand)(interp, Text(script), length, nested, parse);
+}
+inline void LogCommandInfo(Tcl_Interp *interp, const char *script, const char *command, int length)
+{
+    ZV_OLDER_CALL(LogCommandInfo)(interp, Text(script), Text(command), length);
+}
 /* Tcl_InitStubs is a function of the stub library itself. */
 inline const char *InitStubs(Tcl_Interp *interp, const char *version, int exact)
 {
@@ -190,6 +198,10 @@ inline const char *InitStubs(Tcl_Interp *interp, const char *version, int exact)
 #define Tcl_DStringAppendElement zv::older::DStringAppendElement
 #undef Tcl_EvalEx
 #define Tcl_EvalEx zv::older::EvalEx
+#undef Tcl_ParseCommand
+#define Tcl_ParseCommand zv::older::ParseCommand
+#undef Tcl_LogCommandInfo
+#define Tcl_LogCommandInfo zv::older::LogCommandInfo
 #undef Tcl_InitStubs
 #define Tcl_InitStubs zv::older::InitStubs
 #endif
