@@ -326,8 +326,7 @@ inline void SetErrorCode(Tcl_Interp *interp, std::initializer_list<const char *>
 {
     Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
     for (const char *word : words) {
-        // (Headers before Tcl 8.4 declare the text without const.)
-        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(const_cast<char *>(word), -1));
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(word, -1));
     }
     Tcl_SetObjErrorCode(interp, code);
 }
