@@ -7,7 +7,7 @@
 // 8.6 process, script by script (control.test).
 // The package keeps the stubs table as its client data, which Tcl_InitStubs
 // binds to; [package forget Tcl; package provide Tcl version] from a script
-// would leave none, and a load would then crash inside Tcl_InitStubs.
+// would leave none, and the library refuses to load without it.
 #include <tcl.h>
 
 namespace {
