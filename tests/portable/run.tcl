@@ -58,6 +58,9 @@ proc case {name args} {
     if {[llength $args] != 2} {
         error "case $name: should be \"case name ?options? script expected\""
     }
+    if {$match != "exact" && $match != "glob"} {
+        error "case $name: -match must be exact or glob"
+    }
     lappend zvCases [list $name $since $before $code $match [lindex $args 0] [lindex $args 1]]
 }
 
