@@ -158,20 +158,21 @@ case fincr-number -error {set x a; fincr x} {expected floating-point number but 
 case fincr-usage -error {fincr} {wrong # args: should be "fincr varName ?value?"}
 
 # From 8.6 the bodies of loop, do and try (in the library's syntax) and the
-# condition of do are run non-recursively, so they may yield.
-case yield-loop -since 8.6 {
+# condition of do are run non-recursively, so they may yield (the main
+# build: the older one is built against headers without those entries).
+case yield-loop -since 8.6 -main {
     coroutine zvC apply {{} {loop j 0 1 {yield $j}; return done}}
     set r [list [zvC] [zvC]]
 } {1 done}
-case yield-do -since 8.6 {
+case yield-do -since 8.6 -main {
     set r [coroutine zvC apply {{} {set n 0; do {yield $n} while {[incr n] < 2}; return done}}]
     lappend r [zvC] [zvC]
 } {0 1 done}
-case yield-do-expr -since 8.6 {
+case yield-do-expr -since 8.6 -main {
     set r [coroutine zvC apply {{} {do {} while {[yield d]}; return done}}]
     lappend r [zvC 0]
 } {d done}
-case yield-try -since 8.6 {
+case yield-try -since 8.6 -main {
     set r [coroutine zvC apply {{} {try {yield c; error x} catch {set ::errorMsg}}}]
     lappend r [zvC]
 } {c x}
