@@ -98,6 +98,7 @@ case wide-loop-step -since 8.4 {
 # ---- throw and try ----------------------------------------------------
 
 case throw-code {list [catch {throw {A B} msg} m] $m $::errorCode} {1 msg {A B}}
+case throw-only-code {list [catch {throw MYCODE} m] $m $::errorCode} {1 {Exception 'MYCODE' thrown.} MYCODE}
 case throw-info {catch {throw {A B} msg {info line}}; lindex [split $::errorInfo \n] 0} {info line}
 case throw-again {
     set ::errorMsg oops
@@ -154,6 +155,7 @@ case do-break {set i 0; do {incr i; if {$i == 2} break} while 1; set i} 2
 case do-usage -error {do {} until 1} {wrong # args: should be "do body while expr"}
 case do-expr -error -match glob {do {} while {$nosuch}} {can't read "nosuch": no such variable}
 case fincr {set x 1; list [fincr x 0.5] [fincr x] $x} {1.5 2.5 2.5}
+case fincr-unset -error {fincr nosuch} {can't read "nosuch": no such variable}
 case fincr-number -error {set x a; fincr x} {expected floating-point number but got "a"}
 case fincr-usage -error {fincr} {wrong # args: should be "fincr varName ?value?"}
 
