@@ -28,6 +28,16 @@ set peer [expr {$peer / ($passes + 1.0)}]
 bench::compare "loop i 0 \$n {set x \$i}" $ours "for {set i 0} {\$i <= \$n} ..." $peer
 bench::goal "loop per pass vs compiled for" [expr {$peer / $ours}] 0.5
 
+# The body of [loop] is a script of its own: its variables are found by
+# name unless the procedure already has them as local variables, which
+# compiled [for] always has.  The same loops in procedures that set i and x
+# first show the cost of a pass without the lookups by name.
+proc bench::ourLocalLoop {n} { set i 0; set x 0; loop i 0 $n {set x $i} }
+proc bench::forLocalLoop {n} { set i 0; set x 0; for {set i 0} {$i <= $n} {incr i} {set x $i} }
+lassign [bench::alternate {bench::ourLocalLoop $passes} {bench::forLocalLoop $passes} 3 9] oursLocal peerLocal
+bench::compare "loop, i and x local first" [expr {$oursLocal / ($passes + 1.0)}] \
+    "for, i and x local first" [expr {$peerLocal / ($passes + 1.0)}]
+
 # TclX has a loop command of its own: it lives in a child interpreter so that
 # the two do not meet.
 set tclx [interp create]
