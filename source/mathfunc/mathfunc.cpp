@@ -27,11 +27,6 @@ using zv::math::Status;
 
 namespace {
 
-int ClientDataInt(ClientData clientData)
-{
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(clientData));
-}
-
 constexpr const char *kTooLarge = "integer value too large to represent";
 
 /* The version of the Tcl library the process runs, as the library itself
@@ -59,7 +54,10 @@ int TooLarge(Tcl_Interp *interp)
 int ReportFailure(Tcl_Interp *interp, Status status)
 {
     if (status == Status::NotAnInteger) {
-        return SetErrorMessage(interp, "Operand must be an integer");
+        // Tcl's code for a double where an integer operand is needed.
+        SetErrorMessage(interp, "Operand must be an integer");
+        Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", "floating-point value", static_cast<char *>(nullptr));
+        return TCL_ERROR;
     }
     return TooLarge(interp);
 }
@@ -106,7 +104,7 @@ int CallWithValues(Function f, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *r
 
 Function Variant(Function first, ClientData clientData)
 {
-    return static_cast<Function>(static_cast<int>(first) + ClientDataInt(clientData));
+    return static_cast<Function>(static_cast<int>(first) + IntFromClientData(clientData));
 }
 
 /* ---- argument objects (Tcl 8.5 and later) ---------------------------------- */
@@ -229,7 +227,7 @@ int DomainError(Tcl_Interp *interp)
  */
 int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    auto function = static_cast<Function>(ClientDataInt(clientData));
+    auto function = static_cast<Function>(IntFromClientData(clientData));
     int count = zv::math::argumentCount(function);
     if (objc != count + 1) {
         return WrongArgumentCount(interp, objc < count + 1, objv[0]);

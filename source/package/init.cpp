@@ -19,14 +19,19 @@ struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
     int clientData;
-    /* Where a command of the same name that the interpreter already has is
-     * kept, for commands that hand some calls on to it; nullptr otherwise. */
-    const char *stash = nullptr;
+    /* Whether a command of the same name that the interpreter already has
+     * is kept (as ::zoVormel::builtin::NAME), for commands that hand some
+     * calls on to it. */
+    bool stash = false;
     /* The non-recursive entry point, for commands that evaluate scripts or
      * hand calls on to a command, so that those may yield inside a
      * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
      * interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
+    /* The client data is the running interpreter's version in the form of
+     * zv::version::number instead of clientData, for commands whose calls
+     * depend on what that interpreter has. */
+    bool versionAsClientData = false;
 };
 
 /* One row of the math-function table: the script name, the Tcl_MathProc
@@ -56,7 +61,7 @@ constexpr std::array kMathFuncs{
 
 constexpr std::array kCommands{
     CommandRow{"throw", ThrowObjCmd, 0},
-    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try", TryNRObjCmd},
+    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd, true},
     CommandRow{"complete", CompleteObjCmd, 0},
     CommandRow{"decode", DecodeObjCmd, 0},
     CommandRow{"linlist", LinlistObjCmd, 0},
@@ -73,8 +78,8 @@ constexpr std::array kCommands{
     CommandRow{"linter", LinterMinusObjCmd, 1},
     CommandRow{"lminus", LinterMinusObjCmd, 0},
     CommandRow{"lmirror", LmirrorObjCmd, 0},
-    CommandRow{"loop", LoopObjCmd, 0, nullptr, LoopNRObjCmd},
-    CommandRow{"do", DoObjCmd, 0, nullptr, DoNRObjCmd},
+    CommandRow{"loop", LoopObjCmd, 0, false, LoopNRObjCmd},
+    CommandRow{"do", DoObjCmd, 0, false, DoNRObjCmd},
     CommandRow{"fincr", FincrObjCmd, 0},
     CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},
@@ -84,11 +89,6 @@ constexpr std::array kCommands{
     CommandRow{"hash", HashObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
-
-ClientData AsClientData(int value)
-{
-    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(value));
-}
 
 /* Registers one expr function.  From Tcl 8.5 on an expr function is the
  * command ::tcl::mathfunc::NAME, made here directly; Tcl 8.5 and later have
@@ -174,8 +174,57 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
     return TCL_OK;
 }
 
+namespace {
+
+/* The head of the interpreter's record as the stub library reads it: in
+ * every Tcl 8 the stubs table follows the three public fields of
+ * Tcl_Interp. */
+struct InterpHead {
+    char *result;
+    void (*freeProc)(char *);
+    int errorLine;
+    const TclStubs *stubTable;
+};
+
+constexpr const char *kNoStubsTable =
+    "zoVormel cannot be loaded: the interpreter's Tcl package carries no stubs table";
+
+/*
+ * Whether Tcl_InitStubs can bind to the interpreter.  It takes the stubs
+ * table to bind to from the client data of the interpreter's Tcl package,
+ * and reads it without a check; a script can replace the package by one
+ * without client data ([package forget Tcl; package provide Tcl 8.6], also
+ * in a safe interpreter), which would make it crash.  The package is asked
+ * for here first, as Tcl_InitStubs asks for it, through the interpreter's
+ * own table (the library is not bound yet), and its client data is
+ * checked.  TCL_ERROR leaves the message; an interpreter without a table
+ * of its own is left to Tcl_InitStubs, which reports that.
+ */
+int CheckStubsTable(Tcl_Interp *interp)
+{
+    const TclStubs *own = reinterpret_cast<const InterpHead *>(interp)->stubTable;
+    if (own == nullptr || own->magic != TCL_STUB_MAGIC) {
+        return TCL_OK;
+    }
+    void *table = nullptr;
+    if (own->tcl_PkgRequireEx(interp, "Tcl", ZOVORMEL_TCL_MIN_VERSION, 0, &table) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != TCL_STUB_MAGIC) {
+        own->tcl_SetObjResult(interp, own->tcl_NewStringObj(kNoStubsTable, -1));
+        own->tcl_SetErrorCode(interp, "ZOVORMEL", "LOAD", "STUBS", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+}  // namespace
+
 int Zovormel_Init(Tcl_Interp *interp)
 {
+    if (CheckStubsTable(interp) != TCL_OK) {
+        return TCL_ERROR;
+    }
     // The version of the interpreter's Tcl package, which may be older than
     // the headers: what is registered below, and which calls are made later,
     // follow it.  (An unreadable version counts as older than any.)
@@ -190,17 +239,23 @@ int Zovormel_Init(Tcl_Interp *interp)
         RegisterMathFunc(interp, row, tclVersion);
     }
     for (const auto &row : kCommands) {
+        // Tcl 8.5 and later have an lassign of their own, which also empties
+        // the names beyond the list's elements; Tcl's library and tcltest
+        // rely on that, so it stays.
+        if (row.proc == LassignObjCmd && tclVersion >= zv::version::number(8, 5)) {
+            continue;
+        }
+        ClientData clientData = AsClientData(row.versionAsClientData ? tclVersion : row.clientData);
         if (row.stash) {
-            StashCommand(interp, row.name, row.stash);
+            StashCommand(interp, row.name, BuiltinName(row.name).c_str());
         }
 #if ZOVORMEL_HAVE_NR
         if (row.nreProc && tclVersion >= zv::version::number(8, 6)) {
-            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, AsClientData(row.clientData),
-                                nullptr);
+            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, clientData, nullptr);
             continue;
         }
 #endif
-        Tcl_CreateObjCommand(interp, row.name, row.proc, AsClientData(row.clientData), nullptr);
+        Tcl_CreateObjCommand(interp, row.name, row.proc, clientData, nullptr);
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
 }

@@ -139,6 +139,11 @@ set cases {
         {leval {a b} error}
         {leval {a b} break}
         {leval "\{a" list}
+        {leval {a {b c}} {set lv 1; list $lv [set lv] {*}$L {*}{p q}}}
+        {leval {a} {list "unbalanced}}
+        {leval {a} {list $nosuchLeak}}
+        {leval {a} {list {*}"\{"}}
+        {leval {{list x}} {# only a comment}}
         {leval}
     }
     lstat {
@@ -283,7 +288,8 @@ set checked 0
 puts [format "%-10s %9s %12s %12s %10s" command calls "after warm-up" "at end" growth]
 foreach {cmd calls} $cases {
     if {![zvPresent $child $cmd]} {
-        puts [format "%-10s skipped: not present" $cmd]
+        puts [format "%-10s FAILED: not present" $cmd]
+        set failed 1
         continue
     }
     set calls [lrange $calls 0 end]
