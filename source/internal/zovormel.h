@@ -128,10 +128,10 @@ void SwapWordsToBigEndian(void *words, int byteCount);
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
                       const char *entity, int *indexPtr);
 
-/* Moves an existing command (for example Tcl's own [try] or the
- * ::tcl::mathfunc::min procedure) to stashName so that a replacement can
- * still reach it.  Does nothing when the command does not exist or a command
- * is already stashed there (a second load into the same interpreter).
+/* Moves an existing command (for example Tcl's own [try]) to stashName so
+ * that a replacement can still reach it.  Does nothing when the command does
+ * not exist or a command is already stashed there (a second load into the
+ * same interpreter).
  * Returns 1 when a command is stashed under stashName afterwards. */
 int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName);
 
