@@ -39,7 +39,7 @@ inline std::uint32_t Lookup32(std::size_t top, std::uint32_t w) noexcept
 
 }  // namespace
 
-std::uint16_t check16Portable(std::span<const std::uint8_t> data) noexcept
+std::uint16_t check16Portable(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
     const auto &t = kTables16;
     const std::uint8_t *p = data.data();
@@ -51,7 +51,7 @@ std::uint16_t check16Portable(std::span<const std::uint8_t> data) noexcept
     // of their power (kTables16[k] holds x^(16 + 8k)), the last two are
     // below x^16 and are added as they are.  Words are read big-endian, so
     // the result does not depend on the host's byte order.
-    std::uint16_t reg = 0;
+    std::uint16_t reg = check;
     while (n >= 16) {
         const std::uint32_t w0 = LoadBigEndian32(p);
         const std::uint32_t w1 = LoadBigEndian32(p + 4);
@@ -96,31 +96,67 @@ std::uint32_t crc32Register(std::uint32_t reg, std::span<const std::uint8_t> dat
     return reg;
 }
 
-std::uint32_t crc32Portable(std::span<const std::uint8_t> data) noexcept
+std::uint32_t crc32Portable(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    return ~crc32Register(0xFFFFFFFFu, data);
+    return ~crc32Register(~crc, data);
 }
+
+namespace {
+
+Check16Function ChooseCheck16() noexcept
+{
+    if (haveVector512()) {
+        return check16Vector512;
+    }
+    if (haveVector256()) {
+        return check16Vector256;
+    }
+    return haveCarrylessMultiply() ? check16CarrylessMultiply : check16Portable;
+}
+
+Crc32Function ChooseCrc32() noexcept
+{
+    if (haveVector512()) {
+        return crc32Vector512;
+    }
+    if (haveVector256()) {
+        return crc32Vector256;
+    }
+    return haveCarrylessMultiply() ? crc32CarrylessMultiply : crc32Portable;
+}
+
+}  // namespace
 
 Check16Function selectedCheck16() noexcept
 {
-    static const Check16Function chosen = haveCarrylessMultiply() ? check16CarrylessMultiply : check16Portable;
+    static const Check16Function chosen = ChooseCheck16();
     return chosen;
 }
 
 Crc32Function selectedCrc32() noexcept
 {
-    static const Crc32Function chosen = haveCarrylessMultiply() ? crc32CarrylessMultiply : crc32Portable;
+    static const Crc32Function chosen = ChooseCrc32();
     return chosen;
+}
+
+std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
+    return selectedCheck16()(check, data);
+}
+
+std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
+    return selectedCrc32()(crc, data);
 }
 
 std::uint16_t check16(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCheck16()(data);
+    return selectedCheck16()(0, data);
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCrc32()(data);
+    return selectedCrc32()(0, data);
 }
 
 }  // namespace zv::crc
