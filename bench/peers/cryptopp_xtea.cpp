@@ -4,6 +4,7 @@
 //
 //   cryptoppXtea encrypt|decrypt key data
 // key: 16 bytes; data: a multiple of 8 bytes.  Returns the processed bytes.
+// The module also has the commands of before.cpp.
 #include <tcl.h>
 
 #include <cryptopp/modes.h>
@@ -47,11 +48,14 @@ int CryptoppXteaObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
 
 }  // namespace
 
+void ZvBenchBeforeInit(Tcl_Interp *interp);
+
 extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Interp *interp)
 {
     if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
         return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "cryptoppXtea", CryptoppXteaObjCmd, nullptr, nullptr);
+    ZvBenchBeforeInit(interp);
     return TCL_OK;
 }

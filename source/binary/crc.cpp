@@ -103,60 +103,72 @@ std::uint32_t crc32Portable(std::uint32_t crc, std::span<const std::uint8_t> dat
 
 namespace {
 
-Check16Function ChooseCheck16() noexcept
+// The implementations this processor runs best, and the length from which
+// the long-message one takes over from the short-message one (the wide
+// forms hand short messages to the 128-bit code themselves; calling that
+// directly saves a step on every short call).
+struct Choice {
+    Check16Function long16, short16;
+    Crc32Function long32, short32;
+    std::size_t longFrom;
+};
+
+Choice Choose() noexcept
 {
+    Choice c{check16Portable, check16Portable, crc32Portable, crc32Portable, 0};
+    if (haveCarrylessMultiply()) {
+        c = {check16CarrylessMultiply, check16CarrylessMultiply, crc32CarrylessMultiply, crc32CarrylessMultiply, 0};
+    }
     if (haveVector512()) {
-        return check16Vector512;
+        c.long16 = check16Vector512;
+        c.long32 = crc32Vector512;
+        c.longFrom = kVector512From;
+    } else if (haveVector256()) {
+        c.long16 = check16Vector256;
+        c.long32 = crc32Vector256;
+        c.longFrom = kVector256From;
     }
-    if (haveVector256()) {
-        return check16Vector256;
-    }
-    return haveCarrylessMultiply() ? check16CarrylessMultiply : check16Portable;
+    return c;
 }
 
-Crc32Function ChooseCrc32() noexcept
+const Choice &Chosen() noexcept
 {
-    if (haveVector512()) {
-        return crc32Vector512;
-    }
-    if (haveVector256()) {
-        return crc32Vector256;
-    }
-    return haveCarrylessMultiply() ? crc32CarrylessMultiply : crc32Portable;
+    static const Choice chosen = Choose();
+    return chosen;
 }
 
 }  // namespace
 
 Check16Function selectedCheck16() noexcept
 {
-    static const Check16Function chosen = ChooseCheck16();
-    return chosen;
+    return Chosen().long16;
 }
 
 Crc32Function selectedCrc32() noexcept
 {
-    static const Crc32Function chosen = ChooseCrc32();
-    return chosen;
+    return Chosen().long32;
 }
 
 std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCheck16()(check, data);
+    const Choice &c = Chosen();
+    return (data.size() >= c.longFrom ? c.long16 : c.short16)(check, data);
 }
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCrc32()(crc, data);
+    const Choice &c = Chosen();
+    return (data.size() >= c.longFrom ? c.long32 : c.short32)(crc, data);
 }
 
 std::uint16_t check16(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCheck16()(0, data);
+    return check16(0, data);
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCrc32()(0, data);
+    return crc32(0, data);
 }
 
 }  // namespace zv::crc

@@ -122,7 +122,11 @@ std::uint32_t crc32CarrylessMultiply(std::uint32_t crc, std::span<const std::uin
 bool haveCarrylessMultiply() noexcept;
 
 /* Wide carry-less multiply on 256-bit registers (AVX2 and VPCLMULQDQ);
- * call only where haveVector256() is true. */
+ * call only where haveVector256() is true.  Shorter messages than
+ * kVector256From go to the 128-bit code, as they do on 512-bit registers
+ * below kVector512From. */
+inline constexpr std::size_t kVector256From = 256;
+inline constexpr std::size_t kVector512From = 1024;
 std::uint16_t check16Vector256(std::uint16_t check, std::span<const std::uint8_t> data) noexcept;
 std::uint32_t crc32Vector256(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept;
 bool haveVector256() noexcept;
@@ -133,7 +137,8 @@ std::uint16_t check16Vector512(std::uint16_t check, std::span<const std::uint8_t
 std::uint32_t crc32Vector512(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept;
 bool haveVector512() noexcept;
 
-/* The functions check16 and crc32 call on this processor. */
+/* The functions check16 and crc32 call on this processor for long messages
+ * (short ones may go straight to the code these would hand them to). */
 Check16Function selectedCheck16() noexcept;
 Crc32Function selectedCrc32() noexcept;
 

@@ -51,8 +51,8 @@ namespace {
 constexpr std::size_t kMinimumLength = 64;
 // Below these the 128-bit loop is as fast as the wide ones (at least two
 // steps of the wide loop).
-constexpr std::size_t kMinimumLength256 = 256;
-constexpr std::size_t kMinimumLength512 = 1024;
+constexpr std::size_t kMinimumLength256 = kVector256From;
+constexpr std::size_t kMinimumLength512 = kVector512From;
 
 // x^e modulo poly (which has degree `degree`, its top term included), with
 // bit d standing for x^d.
@@ -345,46 +345,72 @@ ZV_CLMUL std::uint32_t crc32CarrylessMultiply(std::uint32_t crc, std::span<const
     return ~crc32Register(0, {rest, length});
 }
 
-ZV_VCLMUL256 std::uint16_t check16Vector256(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+// The wide forms' long messages are kept out of line, so that short ones
+// reach the 128-bit code without the wide functions' set-up.
+static ZV_VCLMUL256 __attribute__((noinline)) std::uint16_t check16Vector256Long(
+    std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
-    if (data.size() < kMinimumLength256) {
-        return check16CarrylessMultiply(check, data);
-    }
     std::uint8_t rest[32];
     const std::size_t length =
         FoldMessage256<false>(data.data(), data.size(), Check16First(check), kCheck16, rest);
     return check16Portable(0, {rest, length});
 }
 
-ZV_VCLMUL256 std::uint32_t crc32Vector256(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+std::uint16_t check16Vector256(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
     if (data.size() < kMinimumLength256) {
-        return crc32CarrylessMultiply(crc, data);
+        return check16CarrylessMultiply(check, data);
     }
+    return check16Vector256Long(check, data);
+}
+
+static ZV_VCLMUL256 __attribute__((noinline)) std::uint32_t crc32Vector256Long(
+    std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
     std::uint8_t rest[32];
     const std::size_t length = FoldMessage256<true>(data.data(), data.size(), Crc32First(crc), kCrc32, rest);
     return ~crc32Register(0, {rest, length});
 }
 
-ZV_VCLMUL512 std::uint16_t check16Vector512(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+std::uint32_t crc32Vector256(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    if (data.size() < kMinimumLength512) {
-        return check16CarrylessMultiply(check, data);
+    if (data.size() < kMinimumLength256) {
+        return crc32CarrylessMultiply(crc, data);
     }
+    return crc32Vector256Long(crc, data);
+}
+
+static ZV_VCLMUL512 __attribute__((noinline)) std::uint16_t check16Vector512Long(
+    std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
     std::uint8_t rest[32];
     const std::size_t length =
         FoldMessage512<false>(data.data(), data.size(), Check16First(check), kCheck16, rest);
     return check16Portable(0, {rest, length});
 }
 
-ZV_VCLMUL512 std::uint32_t crc32Vector512(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+std::uint16_t check16Vector512(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
+    if (data.size() < kMinimumLength512) {
+        return check16CarrylessMultiply(check, data);
+    }
+    return check16Vector512Long(check, data);
+}
+
+static ZV_VCLMUL512 __attribute__((noinline)) std::uint32_t crc32Vector512Long(
+    std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
+    std::uint8_t rest[32];
+    const std::size_t length = FoldMessage512<true>(data.data(), data.size(), Crc32First(crc), kCrc32, rest);
+    return ~crc32Register(0, {rest, length});
+}
+
+std::uint32_t crc32Vector512(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
     if (data.size() < kMinimumLength512) {
         return crc32CarrylessMultiply(crc, data);
     }
-    std::uint8_t rest[32];
-    const std::size_t length = FoldMessage512<true>(data.data(), data.size(), Crc32First(crc), kCrc32, rest);
-    return ~crc32Register(0, {rest, length});
+    return crc32Vector512Long(crc, data);
 }
 
 bool haveVector256() noexcept
