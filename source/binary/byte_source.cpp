@@ -5,8 +5,8 @@
  *   byte_source.h).
  */
 #include "binary/byte_source.h"
+#include "internal/zovormel.h"
 
-#include <cstring>
 #include <memory>
 
 namespace zv::binary {
@@ -18,13 +18,6 @@ constexpr char kChannelOption[] = "-channel";
 
 // Bytes (from a file) or characters (from a channel) asked for per read.
 constexpr int kBlockSize = 1 << 18;
-
-bool Is(Tcl_Obj *word, const char *text, std::size_t length)
-{
-    int wordLength = 0;
-    const char *bytes = Tcl_GetStringFromObj(word, &wordLength);
-    return static_cast<std::size_t>(wordLength) == length && std::memcmp(bytes, text, length) == 0;
-}
 
 // The message of Tcl's own [read] when a read fails, with the POSIX error
 // in errorCode.
@@ -42,6 +35,7 @@ struct BufferFree {
 int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *context)
 {
     if (Tcl_IsSafe(interp)) {
+        SetErrorCode(interp, {"ZOVORMEL", "SAFE", "FILE"});
         return SetErrorMessage(interp, "-file is not allowed in a safe interpreter");
     }
     const char *name = Tcl_GetString(nameObj);
@@ -84,6 +78,7 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
         return TCL_ERROR;  // Tcl's "can not find channel named ..." message
     }
     if ((mode & TCL_READABLE) == 0) {
+        // [read]'s message, and like [read] no errorCode beyond NONE.
         Tcl_ResetResult(interp);
         Tcl_AppendResult(interp, "channel \"", name, "\" wasn't opened for reading", nullptr);
         return TCL_ERROR;
@@ -112,12 +107,12 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
 
 bool IsByteSourceOption(Tcl_Obj *word)
 {
-    return Is(word, kFileOption, sizeof kFileOption - 1) || Is(word, kChannelOption, sizeof kChannelOption - 1);
+    return IsKeyword(word, kFileOption) || IsKeyword(word, kChannelOption);
 }
 
 int ReadByteSource(Tcl_Interp *interp, Tcl_Obj *option, Tcl_Obj *name, BlockConsumer consume, void *context)
 {
-    if (Is(option, kFileOption, sizeof kFileOption - 1)) {
+    if (IsKeyword(option, kFileOption)) {
         return ReadFile(interp, name, consume, context);
     }
     return ReadChannel(interp, name, consume, context);
