@@ -147,7 +147,7 @@ namespace eval bench::crypto {
         set ours [bench::usec [list exec $tclsh $script digest $path] 1 5]
         set peer [bench::usec [list exec {*}$sha256sum $path] 1 5]
         throughput "hash -file, 64 MiB, whole tclsh process" $size $ours "sha256sum (process)" $peer
-        bench::goal "hash -file vs sha256sum, 64 MiB, whole process" [expr {$peer / $ours}] 1.2
+        bench::goal "hash -file vs sha256sum, 64 MiB, whole process" [expr {double($peer) / $ours}] 1.2
     }
     file delete $path
     set sparse [file join [file dirname $path] zvbench-1gib.bin]

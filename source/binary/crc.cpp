@@ -131,10 +131,12 @@ Choice Choose() noexcept
     return c;
 }
 
+// Chosen when the library is loaded, before any call can be made.
+const Choice kChosen = Choose();
+
 const Choice &Chosen() noexcept
 {
-    static const Choice chosen = Choose();
-    return chosen;
+    return kChosen;
 }
 
 }  // namespace

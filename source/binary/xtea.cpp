@@ -52,9 +52,9 @@ inline std::uint32_t Mix(std::uint32_t v) noexcept
 
 // Enciphers (or deciphers) N consecutive 8-byte blocks from in to out
 // (which may be the same place), words read with Load and written with
-// Store.  The blocks are independent (no
-// chaining), so their rounds run side by side: the lane loops become vector
-// operations, and many lanes hide the latency of each round.
+// Store.  The blocks are independent (no chaining), so their rounds run
+// side by side: the lane loops become vector operations, and many lanes
+// hide the latency of each round.
 template <int N, bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
           void (*Store)(std::uint8_t *, std::uint32_t)>
 void CipherBlocks(const RoundKeys &s, const std::uint8_t *in, std::uint8_t *out) noexcept
