@@ -95,7 +95,7 @@ leakcheck: all
 TCL_SOURCES  ?= $(abspath $(CURDIR)/../shared/tcl)
 TCLSH_COMPAT ?=
 compat: all
-	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" \
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
 	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
 
 clean:

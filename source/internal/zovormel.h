@@ -54,7 +54,15 @@
  * those headers, each such call is declared again here with the 8.4
  * signature, calling through the same stubs table, so the library's code
  * is written once against the 8.4 form.  Later headers need nothing. */
-#if !ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+namespace zv::older {
+/* A read-only string for a call made through a stubs table by hand. */
+constexpr const char *Text(const char *text) noexcept
+{
+    return text;
+}
+}  // namespace zv::older
+#else
 namespace zv::older {
 /* The one place where a read-only string meets a `char *` parameter. */
 inline char *Text(const char *text) noexcept
@@ -156,6 +164,18 @@ inline void LogCommandInfo(Tcl_Interp *interp, const char *script, const char *c
 {
     ZV_OLDER_CALL(LogCommandInfo)(interp, Text(script), Text(command), length);
 }
+inline Tcl_Channel OpenFileChannel(Tcl_Interp *interp, const char *name, const char *mode, int permissions)
+{
+    return ZV_OLDER_CALL(OpenFileChannel)(interp, Text(name), Text(mode), permissions);
+}
+inline Tcl_Channel GetChannel(Tcl_Interp *interp, const char *name, int *modePtr)
+{
+    return ZV_OLDER_CALL(GetChannel)(interp, Text(name), modePtr);
+}
+inline int SetChannelOption(Tcl_Interp *interp, Tcl_Channel channel, const char *option, const char *value)
+{
+    return ZV_OLDER_CALL(SetChannelOption)(interp, channel, Text(option), Text(value));
+}
 /* Tcl_InitStubs is a function of the stub library itself. */
 inline const char *InitStubs(Tcl_Interp *interp, const char *version, int exact)
 {
@@ -205,6 +225,12 @@ inline const char *InitStubs(Tcl_Interp *interp, const char *version, int exact)
 #define Tcl_ParseCommand zv::older::ParseCommand
 #undef Tcl_LogCommandInfo
 #define Tcl_LogCommandInfo zv::older::LogCommandInfo
+#undef Tcl_OpenFileChannel
+#define Tcl_OpenFileChannel zv::older::OpenFileChannel
+#undef Tcl_GetChannel
+#define Tcl_GetChannel zv::older::GetChannel
+#undef Tcl_SetChannelOption
+#define Tcl_SetChannelOption zv::older::SetChannelOption
 #undef Tcl_InitStubs
 #define Tcl_InitStubs zv::older::InitStubs
 #endif

@@ -195,15 +195,17 @@ constexpr const char *kNoStubsTable =
  */
 int CheckStubsTable(Tcl_Interp *interp)
 {
+    constexpr int kStubMagic = static_cast<int>(TCL_STUB_MAGIC);  // unsigned in older headers
     const TclStubs *own = reinterpret_cast<const InterpHead *>(interp)->stubTable;
-    if (own == nullptr || own->magic != TCL_STUB_MAGIC) {
+    if (own == nullptr || own->magic != kStubMagic) {
         return TCL_OK;
     }
     void *table = nullptr;
-    if (own->tcl_PkgRequireEx(interp, "Tcl", ZOVORMEL_TCL_MIN_VERSION, 0, &table) == nullptr) {
+    if (own->tcl_PkgRequireEx(interp, zv::older::Text("Tcl"), zv::older::Text(ZOVORMEL_TCL_MIN_VERSION), 0,
+                              &table) == nullptr) {
         return TCL_ERROR;
     }
-    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != TCL_STUB_MAGIC) {
+    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != kStubMagic) {
         own->tcl_SetObjResult(interp, own->tcl_NewStringObj(kNoStubsTable, -1));
         own->tcl_SetErrorCode(interp, "ZOVORMEL", "LOAD", "STUBS", static_cast<char *>(nullptr));
         return TCL_ERROR;

@@ -4,10 +4,10 @@
 #
 #   Builds Tcl 8.2.3, 8.3.5, 8.4.20 and 8.5.19 once each from the archives
 #   in $TCL_SOURCES into COMPAT (side by side), builds the module's older
-#   build there against the 8.2.3 headers and stub library, then runs
-#   tests/portable/run.tcl with the main build (BUILD) in 8.3, 8.4, 8.5 and
-#   TCLSH, and with the older build in 8.2 and 8.3; the main build must
-#   refuse 8.2 with Tcl's own message.  With TCLSH_COMPAT="tclsh8.4 ..." the
+#   build there (the module alone) against the 8.2.3 headers and stub
+#   library, then runs tests/portable/run.tcl with the main build (BUILD)
+#   in 8.3, 8.4, 8.5 and TCLSH, and with the older build in 8.2 and 8.3;
+#   the main build must refuse 8.2 with Tcl's own message.  With TCLSH_COMPAT="tclsh8.4 ..." the
 #   named interpreters (and TCLSH) run the main build instead, and nothing
 #   is built.
 set -uo pipefail
@@ -85,7 +85,7 @@ else
     "$cmake" -S "$root" -B "$compat/older" -DCMAKE_BUILD_TYPE=Release -DZOVORMEL_TESTS=OFF \
         -DZOVORMEL_TCL_MIN_VERSION=8.2 -DTCL_INCLUDE_DIR="$tcl82/include" \
         -DTCL_STUB_LIBRARY="$tcl82/lib/libtclstub8.2.a" >"$compat/older.log" 2>&1 &&
-        "$cmake" --build "$compat/older" -j "$jobs" >>"$compat/older.log" 2>&1 ||
+        "$cmake" --build "$compat/older" -j "$jobs" --target "${MODULE:-zoVormel13}" >>"$compat/older.log" 2>&1 ||
         { echo "make compat: the older build failed, see $compat/older.log" >&2; cat "$compat/older.log" >&2; exit 1; }
     older=$(ls "$compat"/older/libzoVormel*.so | head -n 1)
     runs+=("$compat/tcl8.2.3/bin/tclsh8.2 $module"
