@@ -78,7 +78,7 @@ case wide-round2 -since 8.4    {expr {round2(3000000000, 1)}}       3000000000
 case wide-ceil2 -since 8.4     {expr {ceil2(2147483647, 2)}}        2147483648
 case wide-exact -since 8.4     {expr {round2(9007199254740993, 1)}} 9007199254740993
 case wide-floor2 -since 8.4    {expr {floor2(9223372036854775807, 1)}} 9223372036854775807
-case wide-beyond -since 8.4 -error -match glob {expr {ceil2(9223372036854775807, 2)}} *
+case wide-beyond -since 8.4 -error {expr {ceil2(9223372036854775807, 2)}} {integer value too large to represent}
 case wide-loop -since 8.4 {
     set r {}
     loop i 4294967295 4294967297 {lappend r $i}
