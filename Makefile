@@ -90,7 +90,7 @@ leakcheck: all
 # The portable case table (tests/portable) in real older interpreters:
 # Tcl 8.2.3, 8.3.5, 8.4.20 and 8.5.19 built once from the archives in
 # TCL_SOURCES (cached in $(BUILD)/compat), the main build in 8.3 to 8.5 and
-# $(TCLSH), the older build (8.2 headers) in 8.2 and 8.3.  Or the main
+# $(TCLSH), the older build (8.2 headers) in all of them and 8.2.  Or the main
 # build in interpreters named by TCLSH_COMPAT="tclsh8.4 tclsh8.5".
 TCL_SOURCES  ?= $(abspath $(CURDIR)/../shared/tcl)
 TCLSH_COMPAT ?=

@@ -6,8 +6,8 @@
 #   in $TCL_SOURCES into COMPAT (side by side), builds the module's older
 #   build there (the module alone) against the 8.2.3 headers and stub
 #   library, then runs tests/portable/run.tcl with the main build (BUILD)
-#   in 8.3, 8.4, 8.5 and TCLSH, and with the older build in 8.2 and 8.3;
-#   the main build must refuse 8.2 with Tcl's own message.  With TCLSH_COMPAT="tclsh8.4 ..." the
+#   in 8.3, 8.4, 8.5 and TCLSH, and with the older build in 8.2, 8.3 and
+#   the later ones; the main build must refuse 8.2 with Tcl's own message.  With TCLSH_COMPAT="tclsh8.4 ..." the
 #   named interpreters (and TCLSH) run the main build instead, and nothing
 #   is built.
 set -uo pipefail
@@ -93,7 +93,10 @@ else
            "$compat/tcl8.4.20/bin/tclsh8.4 $module"
            "$compat/tcl8.5.19/bin/tclsh8.5 $module"
            "$compat/tcl8.2.3/bin/tclsh8.2 $older older"
-           "$compat/tcl8.3.5/bin/tclsh8.3 $older older")
+           "$compat/tcl8.3.5/bin/tclsh8.3 $older older"
+           "$compat/tcl8.4.20/bin/tclsh8.4 $older older"
+           "$compat/tcl8.5.19/bin/tclsh8.5 $older older"
+           "$tclsh $older older")
 fi
 runs+=("$tclsh $module")
 
