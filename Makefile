@@ -92,7 +92,11 @@ leakcheck: all
 # TCL_SOURCES (cached in $(BUILD)/compat), the main build in 8.3 to 8.5 and
 # $(TCLSH), the older build (8.2 headers) in all of them and 8.2.  Or the main
 # build in interpreters named by TCLSH_COMPAT="tclsh8.4 tclsh8.5".
-TCL_SOURCES  ?= $(abspath $(CURDIR)/../shared/tcl)
+# By default the archives are looked for in ../shared/tcl beside this tree,
+# or beside the tree this one was cloned from (a CI clone elsewhere).
+TCL_SOURCES  ?= $(firstword $(foreach d,$(CURDIR)/../shared/tcl \
+                  $(shell git config --get remote.origin.url 2>/dev/null)/../shared/tcl,\
+                  $(if $(wildcard $(d)/*.tar.xz),$(abspath $(d)))))
 TCLSH_COMPAT ?=
 compat: all
 	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
