@@ -7,23 +7,7 @@ set passes 200000
 proc bench::ourLoop {n} { loop i 0 $n {set x $i} }
 proc bench::forLoop {n} { for {set i 0} {$i <= $n} {incr i} {set x $i} }
 
-# The best times of two scripts measured in alternating rounds, so that a
-# change in the machine's load between them does not enter their ratio.
-if {[info commands bench::alternate] eq ""} {
-    proc bench::alternate {ours peer n rounds} {
-        set best [list Inf Inf]
-        for {set r 0} {$r < $rounds} {incr r} {
-            set i 0
-            foreach script [list $ours $peer] {
-                set t [lindex [uplevel 1 [list time $script $n]] 0]
-                if {$t < [lindex $best $i]} {lset best $i $t}
-                incr i
-            }
-        }
-        return $best
-    }
-}
-lassign [bench::alternate {bench::ourLoop $passes} {bench::forLoop $passes} 3 9] ours peer
+lassign [bench::alternating {bench::ourLoop $passes} {bench::forLoop $passes} 3 9] ours peer
 set ours [expr {$ours / ($passes + 1.0)}]
 set peer [expr {$peer / ($passes + 1.0)}]
 bench::compare "loop i 0 \$n {set x \$i}" $ours "for {set i 0} {\$i <= \$n} ..." $peer
@@ -36,11 +20,11 @@ bench::goal "loop per pass vs compiled for" [expr {$peer / $ours}] 0.5
 # looks its variables up by name as the body of [loop] does.
 proc bench::ourLocalLoop {n} { set i 0; set x 0; loop i 0 $n {set x $i} }
 proc bench::forLocalLoop {n} { set i 0; set x 0; for {set i 0} {$i <= $n} {incr i} {set x $i} }
-lassign [bench::alternate {bench::ourLocalLoop $passes} {bench::forLocalLoop $passes} 3 9] oursLocal peerLocal
+lassign [bench::alternating {bench::ourLocalLoop $passes} {bench::forLocalLoop $passes} 3 9] oursLocal peerLocal
 bench::compare "loop, i and x local first" [expr {$oursLocal / ($passes + 1.0)}] \
     "for, i and x local first" [expr {$peerLocal / ($passes + 1.0)}]
 proc bench::evalForLoop {n} { eval {for {set i 0} {$i <= $n} {incr i} {set x $i}} }
-lassign [bench::alternate {bench::ourLoop $passes} {bench::evalForLoop $passes} 3 9] oursNamed peerNamed
+lassign [bench::alternating {bench::ourLoop $passes} {bench::evalForLoop $passes} 3 9] oursNamed peerNamed
 bench::compare "loop i 0 \$n {set x \$i}" [expr {$oursNamed / ($passes + 1.0)}] \
     "eval {for ...}, names looked up" [expr {$peerNamed / ($passes + 1.0)}]
 
