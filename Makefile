@@ -7,7 +7,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TCLSH    ?= tclsh
 
-.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck
+.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck cross windows
 
 all: $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -60,6 +60,19 @@ fuzz-cores:
 # Resident memory over a few hundred thousand calls of each command (Release build).
 leakcheck: all
 	$(CMAKE) --build $(BUILD) --target leakcheck
+
+# Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
+# cross-built for that Debian architecture and its portable case table and
+# golden outputs run there under qemu-user (host runtime and Tcl unpacked,
+# once, into build-ARCH/sysroot).  make windows: the module as a DLL made
+# with MinGW-w64 against a Tcl for Windows built once from Debian's source,
+# tested under Wine in build-windows/.
+ARCH ?= s390x
+cross:
+	JOBS=$(JOBS) tools/cross.sh $(ARCH) build-$(ARCH)
+
+windows:
+	JOBS=$(JOBS) tools/windows.sh build-windows
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)
