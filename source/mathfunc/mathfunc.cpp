@@ -117,14 +117,23 @@ int TypeTestFunc(ClientData clientData, Tcl_Interp *, Tcl_Value *args, Tcl_Value
 /*
  * isodd(n), iseven(n)
  *   (n + 0) rem 2 or (n + 1) rem 2 in 32-bit arithmetic: 1 or -1 for yes
- *   (the sign follows n), 0 for no.  n must arrive as an integer.
+ *   (the sign follows n), 0 for no.  n must arrive as an integer.  An
+ *   integer that does not fit a 32-bit long (Windows) arrives as a wide
+ *   integer; its low 32 bits decide, as those of a 64-bit long do.
  */
 int ParityFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    if (args[0].type != TCL_INT) {
+    std::uint64_t bits;
+    if (args[0].type == TCL_INT) {
+        bits = static_cast<unsigned long>(args[0].intValue);
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    } else if (args[0].type == TCL_WIDE_INT) {
+        bits = static_cast<std::uint64_t>(args[0].wideValue);
+#endif
+    } else {
         return SetErrorMessage(interp, "Operand must be an integer");
     }
-    auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long>(args[0].intValue)));
+    auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     result->type = TCL_INT;
     result->intValue = zv::math::parity(n, Variant(clientData));
     return TCL_OK;
