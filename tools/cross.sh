@@ -8,8 +8,8 @@
 #      packages and unpacked into BUILDDIR/sysroot, once; nothing of them is
 #      installed into the system;
 #   2. the module is cross-built into BUILDDIR/module against that Tcl;
-#   3. that host's tclsh8.6 runs, under qemu-user, the portable case table
-#      and the golden-output table with the module.
+#   3. that host's tclsh8.6 runs, under qemu-user, the portable case table,
+#      the golden-output table and the script tests with the module.
 #   Needs qemu-user-static and the cross compiler (g++-s390x-linux-gnu or
 #   g++-aarch64-linux-gnu).
 set -euo pipefail
@@ -80,4 +80,38 @@ echo 'puts "== Tcl [info patchlevel] on $tcl_platform(machine), $tcl_platform(by
 status=0
 run "$source/tests/golden/check.tcl" "$module" || status=1
 run "$source/tests/portable/run.tcl" "$module" || status=1
+
+# The script tests too, with the helper module that makes an interpreter
+# claim an older Tcl version built for this host where the tests have it,
+# and tcllib (pure Tcl, the peer of hash.test) from this machine.  The
+# sysroot has no Thread package, so threads.test would only be skipped.
+export ZOVORMEL_LIBRARY=$module
+if [ -f "$source/tests/faketcl/faketcl.cpp" ]; then
+    faketcl=$build/module/libzvfaketcl.so
+    if [ ! "$faketcl" -nt "$source/tests/faketcl/faketcl.cpp" ]; then
+        "$triplet-g++" -std=c++20 -O2 -Wall -Wextra -shared -fPIC -DUSE_TCL_STUBS \
+            -I"$sysroot/usr/include/tcl8.6" "$source/tests/faketcl/faketcl.cpp" "$stub" -o "$faketcl"
+    fi
+    export ZOVORMEL_FAKETCL_LIBRARY=$faketcl
+fi
+tcllib=$(ls -d /usr/share/tcltk/tcllib* 2>/dev/null | head -1 || true)
+[ -n "$tcllib" ] && export TCLLIBPATH=$tcllib
+failed=()
+for test in "$source"/tests/*.test; do
+    name=$(basename "$test" .test)
+    case $name in
+        threads) continue ;;
+        control|package) [ -n "${ZOVORMEL_FAKETCL_LIBRARY:-}" ] || continue ;;
+        hash) [ -n "$tcllib" ] || continue ;;
+    esac
+    log=$build/test-$name.log
+    if (cd "$source/tests" && run "$name.test") >"$log" 2>&1; then
+        grep -E '^[a-z-]+\.test:[[:space:]]+Total' "$log" || echo "$name.test: passed"
+    else
+        tail -40 "$log"
+        failed+=("$name")
+        status=1
+    fi
+done
+[ ${#failed[@]} -eq 0 ] || echo "FAILED script tests on $arch: ${failed[*]} (logs in $build)"
 exit $status
