@@ -7,35 +7,51 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TCLSH    ?= tclsh
 
-.PHONY: all configure test demo bench install sanitize clean fuzz fuzz-cores leakcheck cross windows
+MODULE   := zoVormel13
 
-all: $(BUILD)/CMakeCache.txt
+.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck cross windows
+
+# A build folder is (re)configured whenever its build files are missing, as
+# after a configure that failed half-way: the cache alone is not enough.
+BUILD_FILES = test -f $(1)/CMakeCache.txt && { test -f $(1)/build.ninja || test -f $(1)/Makefile; }
+
+all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/CMakeCache.txt:
-	$(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
-
 configure:
-	$(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	@$(call BUILD_FILES,$(BUILD)) || \
+	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: all
-	$(TCLSH) examples/tour.tcl
+# The module alone: the tour needs nothing the tests need.
+demo: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
+	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
 
 bench: all
 	$(TCLSH) bench/run.tcl $(BUILD)
 
-install: all
+install: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
 	$(CMAKE) --install $(BUILD)
 
-$(SANITIZE)/CMakeCache.txt:
-	$(CMAKE) -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON
+# Removes what make install put in place (listed by it in the build folder),
+# and the package folder when that is left empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	@while read -r f || [ -n "$$f" ]; do echo "removing $$f"; rm -f "$$f"; rmdir "$$(dirname "$$f")" 2>/dev/null || true; done \
+	  < $(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
+
+configure-sanitize:
+	@$(call BUILD_FILES,$(SANITIZE)) || \
+	  $(CMAKE) -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON
 
 # The whole suite against the AddressSanitizer + UBSan build of the module,
 # loaded into the system tclsh with the sanitizer runtime preloaded.
-sanitize: $(SANITIZE)/CMakeCache.txt
+sanitize: configure-sanitize
 	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
 
@@ -43,9 +59,19 @@ sanitize: $(SANITIZE)/CMakeCache.txt
 # FUZZ_CALLS calls in all (about a minute on eight cores), spread over
 # several processes (FUZZ_JOBS).
 FUZZ_CALLS ?= 5000000
-fuzz: $(SANITIZE)/CMakeCache.txt
+FUZZ_SEED  ?=
+fuzz: configure-sanitize
 	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
-	FUZZ_CALLS=$(FUZZ_CALLS) $(CMAKE) --build $(SANITIZE) --target fuzz
+	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(SANITIZE) --target fuzz
+
+# One process of a fuzzing session again, exactly: make fuzz prints this
+# command with the seed and the count of each of its processes.
+FUZZ_SEED_CALLS ?= 100000
+FUZZ_LOG ?= 0
+fuzz-replay: configure-sanitize
+	$(CMAKE) --build $(SANITIZE) -j $(JOBS) --target $(MODULE)
+	FUZZ_SEED=$(FUZZ_SEED) FUZZ_SEED_CALLS=$(FUZZ_SEED_CALLS) FUZZ_LOG=$(FUZZ_LOG) \
+	  $(CMAKE) --build $(SANITIZE) --target fuzz-replay
 
 # libFuzzer targets of the plain cores (clang), each run for FUZZ_CORE_TIME
 # seconds on its corpus in tests/fuzz/corpus.

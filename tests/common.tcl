@@ -17,6 +17,8 @@ namespace eval zvtest {
     variable library
     if {[info exists ::env(ZOVORMEL_LIBRARY)]} {
         set library $::env(ZOVORMEL_LIBRARY)
+    } elseif {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
+        set library [file join $::env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
     } else {
         set library [file join [file dirname [info script]] .. build libzoVormel13.so]
     }

@@ -27,16 +27,15 @@ int ChecksumObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
     }
     int size = 16;
     if (objc == 4) {
-        int optionLength = 0;
-        const char *option = Tcl_GetStringFromObj(objv[1], &optionLength);
-        if (optionLength != static_cast<int>(sizeof kSizeOption - 1) ||
-            std::memcmp(option, kSizeOption, sizeof kSizeOption - 1) != 0) {
+        if (!IsKeyword(objv[1], kSizeOption)) {
+            SetErrorCode(interp, {"ZOVORMEL", "CHECKSUM", "OPTION", Tcl_GetString(objv[1])});
             return SetErrorMessage(interp, "Unknown option: Must be -size.");
         }
         if (Tcl_GetIntFromObj(interp, objv[2], &size) != TCL_OK) {
             return TCL_ERROR;
         }
         if (size != 16 && size != 32) {
+            SetErrorCode(interp, {"ZOVORMEL", "CHECKSUM", "SIZE", Tcl_GetString(objv[2])});
             return SetErrorMessage(interp, "Bad size value: Must be 16 or 32");
         }
     }

@@ -34,6 +34,7 @@ int ReadCipherArgs(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], CipherAr
     int keyLength;
     const unsigned char *key = Tcl_GetByteArrayFromObj(objv[1], &keyLength);
     if (!zv::xtea::KeyWords(key, keyLength, args.keyWords)) {
+        SetErrorCode(interp, {"ZOVORMEL", "KEY", "LENGTH"});
         return SetErrorMessage(interp, kKeyLengthMessage);
     }
     args.data = Tcl_GetByteArrayFromObj(objv[2], &args.length);
@@ -58,6 +59,7 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     const int length = args.length;
     const int frameSize = zv::xtea::FrameSize(length);
     if (frameSize < 0) {
+        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "TOOLONG"});
         return SetErrorMessage(interp, kTooLongMessage);
     }
     // The frame is built in the result's own bytes.  The data argument may
@@ -86,6 +88,7 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     const unsigned char *data = args.data;
     const int length = args.length;
     if (length <= 0 || length % 8 != 0) {
+        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "LENGTH"});
         return SetErrorMessage(interp, kDataLengthMessage);
     }
     // Deciphered in the result's own bytes, then the data moved to the front.
@@ -94,6 +97,7 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     std::memcpy(buffer, data, static_cast<std::size_t>(length));
     const int plainLength = zv::xtea::DecryptFrame(args.keyWords, buffer, length);
     if (plainLength < 0) {
+        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
         return SetErrorMessage(interp, kUndecryptableMessage);
     }
     std::memmove(buffer, buffer + 4, static_cast<std::size_t>(plainLength));

@@ -115,6 +115,9 @@ void Sha256Transform(std::uint32_t *state, const std::uint32_t *block)
 
 namespace zv::sha256 {
 
+// The round constants for the fast paths, four to a 16-byte vector.
+alignas(16) const std::array<std::uint32_t, 64> kRoundConstantTable = kRoundConstants;
+
 void compressPortable(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks)
 {
     std::uint32_t block[16];

@@ -3,6 +3,7 @@
 #ifndef ZOVORMEL_SHA256_H
 #define ZOVORMEL_SHA256_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +31,10 @@ void compressPortable(std::uint32_t *state, const std::uint8_t *data, std::size_
 // The x86 SHA extensions (SHA-NI); call only where haveShaExtensions() says so.
 void compressShaExtensions(std::uint32_t *state, const std::uint8_t *data, std::size_t blocks);
 bool haveShaExtensions() noexcept;
+
+// The 64 round constants K0..K63 (generated from the cube roots of the
+// first primes in sha256.cpp), aligned for 16-byte loads.
+alignas(16) extern const std::array<std::uint32_t, 64> kRoundConstantTable;
 
 // The fastest function this processor runs, chosen once for the process.
 BlockFunction selected() noexcept;

@@ -17,7 +17,6 @@
 namespace {
 
 /* Where Tcl's own [try] is kept; the registration table names it too. */
-constexpr const char *kBuiltinTry = "::zoVormel::builtin::try";
 
 /* A global variable's value, or nullptr when it does not exist (no message
  * is left either way). */
@@ -39,13 +38,6 @@ void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
     int length;
     const char *text = Tcl_GetStringFromObj(errorInfo, &length);
     Tcl_AddObjErrorInfo(interp, text, FirstLineLength(text, length));
-}
-
-bool WordIs(Tcl_Obj *word, std::string_view keyword)
-{
-    int length;
-    const char *text = Tcl_GetStringFromObj(word, &length);
-    return std::string_view(text, static_cast<std::size_t>(length)) == keyword;
 }
 
 /* The error state that a finally script must not disturb: errorCode,
@@ -111,7 +103,7 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
  * second argument is "on" or "trap". */
 bool IsBuiltinSyntax(int objc, Tcl_Obj *const objv[])
 {
-    return objc >= 3 && (WordIs(objv[2], "on") || WordIs(objv[2], "trap"));
+    return objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"));
 }
 
 /*
@@ -136,7 +128,8 @@ struct TryClauses {
         // The trailing clauses, read from the end by the word count.
         switch (objc % 3) {
         case 0:
-            if (!WordIs(words[objc - 2], "finally")) {
+            if (!IsKeyword(words[objc - 2], "finally")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             finally = words[objc - 1];
@@ -144,11 +137,12 @@ struct TryClauses {
             clauses = (objc - 6) / 3;
             break;
         case 1:
-            if (WordIs(words[objc - 2], "finally")) {
+            if (IsKeyword(words[objc - 2], "finally")) {
                 finally = words[objc - 1];
-            } else if (WordIs(words[objc - 2], "catch")) {
+            } else if (IsKeyword(words[objc - 2], "catch")) {
                 catchAll = words[objc - 1];
             } else {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "finally"});
                 return SetErrorMessage(interp, "Keyword 'finally' not found where expected.");
             }
             clauses = (objc - 4) / 3;
@@ -158,7 +152,8 @@ struct TryClauses {
             break;
         }
         for (int position = 2; position <= objc - 3; position += 3) {
-            if (!WordIs(words[position], "catch")) {
+            if (!IsKeyword(words[position], "catch")) {
+                SetErrorCode(interp, {"ZOVORMEL", "TRY", "KEYWORD", "catch"});
                 return SetErrorMessage(interp, "Keyword 'catch' not found where expected.");
             }
         }
@@ -263,7 +258,7 @@ int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (IsBuiltinSyntax(objc, objv)) {
         Tcl_CmdInfo builtin;
-        if (Tcl_GetCommandInfo(interp, kBuiltinTry, &builtin)) {
+        if (Tcl_GetCommandInfo(interp, BuiltinName("try").c_str(), &builtin)) {
             return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
         }
     }
@@ -309,11 +304,11 @@ int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int code);
 
 ClientData CodeSlot(int code)
 {
-    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(code));
+    return AsClientData(code);
 }
 int CodeFromSlot(ClientData slot)
 {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(slot));
+    return IntFromClientData(slot);
 }
 
 /* Schedules the finally script, if any, after the body or clause
@@ -381,7 +376,7 @@ int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
 #if ZOVORMEL_HAVE_NR
     (void)clientData;
     if (IsBuiltinSyntax(objc, objv)) {
-        Tcl_Command builtin = Tcl_FindCommand(interp, kBuiltinTry, nullptr, TCL_GLOBAL_ONLY);
+        Tcl_Command builtin = Tcl_FindCommand(interp, BuiltinName("try").c_str(), nullptr, TCL_GLOBAL_ONLY);
         if (builtin) {
             return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
         }

@@ -144,6 +144,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     Tcl_ResetResult(interp);
 
     if (step == 0.0) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
         return SetErrorMessage(interp, "Infinite loop");
     }
     if ((last < first && step > 0.0) || (last > first && step < 0.0)) {
@@ -162,6 +163,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
                                              ? zv::loop::passCount(intValue, static_cast<std::int64_t>(last), intStep)
                                              : zv::loop::passCount(first, last, step);
     if (!passes) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "COUNT"});
         return SetErrorMessage(interp, "Loop count out of range");
     }
     passesLeft = *passes;
@@ -209,7 +211,7 @@ struct DoRun {
 /* Whether the words are a call "do body while expr". */
 bool IsDoCall(int objc, Tcl_Obj *const objv[])
 {
-    return objc == 4 && std::strcmp(Tcl_GetString(objv[2]), "while") == 0;
+    return objc == 4 && IsKeyword(objv[2], "while");
 }
 
 #if ZOVORMEL_HAVE_NR

@@ -27,7 +27,7 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
     std::span<std::string_view> views(local.data(), names.size());
     if (names.size() > local.size()) {
         if (!heap.allocate(names.size())) {
-            return SetErrorMessage(interp, "not enough memory to look up the word");
+            return OutOfMemory(interp);
         }
         views = heap.span();
     }

@@ -13,12 +13,15 @@
 
 #include "package/tcl_version.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #ifndef ZOVORMEL_VERSION
@@ -154,6 +157,76 @@ inline int SetErrorMessage(Tcl_Interp *interp, const char *message)
     Tcl_SetStringObj(Tcl_GetObjResult(interp), message, -1);
     return TCL_ERROR;
 }
+
+/* Sets errorCode to the list of words given.  Every error the library
+ * raises itself sets one: Tcl's own code where the condition is Tcl's (a bad
+ * index: TCL VALUE INDEX, as lindex), and ZOVORMEL CLASS ... for the
+ * library's own conditions; errors passed on from Tcl's calls keep Tcl's. */
+inline void SetErrorCode(Tcl_Interp *interp, std::initializer_list<const char *> words)
+{
+    Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
+    for (const char *word : words) {
+        // (Headers before Tcl 8.4 declare the text without const.)
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(const_cast<char *>(word), -1));
+    }
+    Tcl_SetObjErrorCode(interp, code);
+}
+
+/* The one message for scratch memory that cannot be had. */
+inline int OutOfMemory(Tcl_Interp *interp)
+{
+    SetErrorCode(interp, {"ZOVORMEL", "MEMORY"});
+    return SetErrorMessage(interp, "not enough memory");
+}
+
+/* An object's string representation, read straight from the object when it
+ * has one (bytes and length are public fields of Tcl_Obj), else made by
+ * Tcl.  Valid while the object keeps that representation. */
+inline std::string_view StringOf(Tcl_Obj *obj)
+{
+    if (obj->bytes != nullptr) {
+        return {obj->bytes, static_cast<std::size_t>(obj->length)};
+    }
+    int length;
+    const char *bytes = Tcl_GetStringFromObj(obj, &length);
+    return {bytes, static_cast<std::size_t>(length)};
+}
+
+/* Keywords and switches in fixed positions ("catch", "-force", ...) are
+ * compared exactly, byte by byte, with no abbreviation. */
+inline bool IsKeyword(Tcl_Obj *word, std::string_view keyword)
+{
+    return StringOf(word) == keyword;
+}
+
+/* Small integers carried as client data (variant selectors, completion
+ * codes in callback slots). */
+inline ClientData AsClientData(int value)
+{
+    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(value));
+}
+inline int IntFromClientData(ClientData data)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+}
+
+/* Where the library keeps a command of Tcl's own that it replaces but still
+ * hands calls to: ::zoVormel::builtin::NAME. */
+class BuiltinName {
+  public:
+    explicit BuiltinName(std::string_view name) noexcept
+    {
+        constexpr std::string_view kNamespace = "::zoVormel::builtin::";
+        std::size_t n = std::min(name.size(), sizeof text_ - kNamespace.size() - 1);
+        kNamespace.copy(text_, kNamespace.size());
+        name.copy(text_ + kNamespace.size(), n);
+        text_[kNamespace.size() + n] = '\0';
+    }
+    const char *c_str() const noexcept { return text_; }
+
+  private:
+    char text_[64];
+};
 
 /* ---- RAII holders -------------------------------------------------------- */
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include "lists/element_match.h"
 
+#include <array>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
@@ -21,7 +22,6 @@ using zv::lists::StringOf;
 
 namespace {
 
-constexpr const char *kNoMemory = "not enough memory for the list";
 
 /*
  * The object that an editing command changes.  It is the list argument
@@ -173,7 +173,7 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
 
     Scratch<Tcl_Obj *> kept(static_cast<std::size_t>(keptCount));
     if (keptCount != 0 && kept.data() == nullptr) {
-        return SetErrorMessage(interp, kNoMemory);
+        return OutOfMemory(interp);
     }
     std::size_t next = 0, taken = 0;
     for (int i = 0; i < count; ++i) {
@@ -209,7 +209,7 @@ int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     Scratch<int> indices(static_cast<std::size_t>(objc - 2));
     if (objc > 2 && indices.data() == nullptr) {
-        return SetErrorMessage(interp, kNoMemory);
+        return OutOfMemory(interp);
     }
     WorkingList work(objc, objv);
     int length;
@@ -289,7 +289,7 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     Scratch<std::string_view> values;
     if (!TakeStrings(values, objv + 2, static_cast<std::size_t>(objc - 2))) {
-        return SetErrorMessage(interp, kNoMemory);
+        return OutOfMemory(interp);
     }
     std::size_t found = 0;
     Scratch<int> positions;
@@ -299,7 +299,7 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
                 continue;
             }
             if (positions.data() == nullptr && !positions.allocate(static_cast<std::size_t>(count - i))) {
-                return SetErrorMessage(interp, kNoMemory);
+                return OutOfMemory(interp);
             }
             positions[found++] = i;
         }
@@ -331,7 +331,7 @@ int LchangeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     Scratch<std::string_view> from;
     if (!TakeStrings(from, objv + 2, static_cast<std::size_t>(objc - 2) / 2, 2)) {
-        return SetErrorMessage(interp, kNoMemory);
+        return OutOfMemory(interp);
     }
     for (int i = 0; i < count && from.size() != 0; ++i) {
         int pair = FindString(elems[i], from.span());
@@ -374,7 +374,7 @@ int LassignObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     ObjRef rest(Tcl_NewListObj(count - assigned, elems + assigned));
     Scratch<Tcl_Obj *> values(static_cast<std::size_t>(assigned));
     if (assigned > 0 && values.data() == nullptr) {
-        return SetErrorMessage(interp, kNoMemory);
+        return OutOfMemory(interp);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = elems[i];
@@ -411,16 +411,19 @@ int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    // A fresh copy of the element array (one reference more on each
-    // element), then its order reversed.  The copy belongs to this call
-    // alone and has no string form yet, so reordering its array in place
-    // changes nothing anybody else can see.
-    ObjRef mirror(Tcl_NewListObj(count, elems));
-    Tcl_Obj **copy;
-    if (Tcl_ListObjGetElements(interp, mirror.get(), &count, &copy) != TCL_OK) {
-        return TCL_ERROR;
+    // The elements in reverse order, gathered in room of this call's own
+    // (the array Tcl hands out belongs to the list and is only read), then
+    // made into the new list.
+    std::array<Tcl_Obj *, 64> local;
+    Scratch<Tcl_Obj *> heap;
+    Tcl_Obj **reversed = local.data();
+    if (static_cast<std::size_t>(count) > local.size()) {
+        if (!heap.allocate(static_cast<std::size_t>(count))) {
+            return OutOfMemory(interp);
+        }
+        reversed = heap.data();
     }
-    std::reverse(copy, copy + count);
-    Tcl_SetObjResult(interp, mirror.get());
+    std::reverse_copy(elems, elems + count, reversed);
+    Tcl_SetObjResult(interp, Tcl_NewListObj(count, reversed));
     return TCL_OK;
 }

@@ -15,17 +15,7 @@
 
 namespace zv::lists {
 
-/* The string representation, read straight from the object when it has one
- * (bytes and length are public fields of Tcl_Obj), else made by Tcl. */
-inline std::string_view StringOf(Tcl_Obj *obj)
-{
-    if (obj->bytes != nullptr) {
-        return {obj->bytes, static_cast<std::size_t>(obj->length)};
-    }
-    int length;
-    const char *bytes = Tcl_GetStringFromObj(obj, &length);
-    return {bytes, static_cast<std::size_t>(length)};
-}
+using ::StringOf;
 
 /* True when obj's string representation is exactly text. */
 inline bool SameString(Tcl_Obj *obj, std::string_view text)

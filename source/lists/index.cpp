@@ -36,5 +36,6 @@ int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, int length, int *indexPtr)
     Tcl_ResetResult(interp);
     Tcl_AppendStringsToObj(Tcl_GetObjResult(interp), "bad index ", text,
                            ": must be integer or end?-integer?", static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"TCL", "VALUE", "INDEX"});
     return TCL_ERROR;
 }

@@ -113,7 +113,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         if (direct) {
             auto callCount = static_cast<std::size_t>(prefixCount) + static_cast<std::size_t>(wordCount);
             if (call.size() < callCount && !call.allocate(callCount)) {
-                return SetErrorMessage(interp, "not enough memory");
+                return OutOfMemory(interp);
             }
             for (int w = 0; w < prefixCount; ++w) {
                 call[w] = prefix[w];

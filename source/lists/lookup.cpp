@@ -33,6 +33,7 @@ int DecodeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         return TCL_ERROR;
     }
     if (count % 2 != 0) {
+        SetErrorCode(interp, {"ZOVORMEL", "LIST", "ODD"});
         return SetErrorMessage(interp, "List must have an even number of elements");
     }
     std::string_view key = StringOf(objv[1]);
@@ -130,6 +131,7 @@ int LnextPrevObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj
         Tcl_ResetResult(interp);
         Tcl_AppendStringsToObj(Tcl_GetObjResult(interp), "element ", Tcl_GetString(objv[2]),
                                " not found in list", static_cast<char *>(nullptr));
+        SetErrorCode(interp, {"ZOVORMEL", "LIST", "NOTFOUND", Tcl_GetString(objv[2])});
         return TCL_ERROR;
     }
     bool next = clientData != nullptr;

@@ -21,21 +21,9 @@ namespace {
 
 const char kSetSyntax[] = "list ?list ...?";
 
-std::string_view StringOf(Tcl_Obj *obj)
-{
-    // The string form, read from the object where it is already there (as
-    // Tcl's own commands do), which spares a call per element.
-    if (obj->bytes != nullptr) {
-        return {obj->bytes, static_cast<std::size_t>(obj->length)};
-    }
-    int length;
-    const char *bytes = Tcl_GetStringFromObj(obj, &length);
-    return {bytes, static_cast<std::size_t>(length)};
-}
-
 int NoMemory(Tcl_Interp *interp)
 {
-    return SetErrorMessage(interp, "not enough memory");
+    return OutOfMemory(interp);
 }
 
 /* The elements of list, or TCL_ERROR with Tcl's message. */

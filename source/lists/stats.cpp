@@ -28,9 +28,7 @@ int LstatObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     bool force = objc == 4;
     if (force) {
         // The switch is checked before the option, and compared exactly.
-        int length;
-        const char *bytes = Tcl_GetStringFromObj(objv[2], &length);
-        if (std::string_view(bytes, static_cast<std::size_t>(length)) != "-force") {
+        if (!IsKeyword(objv[2], "-force")) {
             Tcl_WrongNumArgs(interp, 1, objv, "option ?-force? list");
             return TCL_ERROR;
         }

@@ -3,81 +3,78 @@
  *
  *   The [options] command: a declarative parser for the words of a script
  *   procedure's arguments, filling an array variable keyed by option name.
+ *   The rules are in options_core.cpp; this file converts the words and the
+ *   specs for it, makes the stores it plans and reports its errors.
  */
 #include "internal/zovormel.h"
+#include "options/options_core.h"
 
-#include <array>
 #include <string_view>
 
 namespace {
 
 constexpr const char *kUsage = "?-nocomplain|-allowargs? varName list optionSpec ?optionSpec ...?";
 
-enum class Mode { Strict, NoComplain, AllowArgs };
+using zv::options::Error;
+using zv::options::Plan;
+using zv::options::Spec;
+using zv::options::Store;
 
-std::string_view StringOf(Tcl_Obj *obj)
-{
-    int length;
-    const char *bytes = Tcl_GetStringFromObj(obj, &length);
-    return {bytes, static_cast<std::size_t>(length)};
-}
-
-/* The option names of one call, one per spec in spec order.  Each entry holds
- * a reference of its own: a variable trace run by a store may shimmer the
- * spec it came from (or a word that is that very spec), and the name must
- * outlive that. */
-class NameTable {
+/* Room for count elements of T: on the stack up to N, else in scratch memory. */
+template <class T, std::size_t N>
+class Room {
   public:
-    /* Room for count names: on the stack for the usual few specs. */
-    explicit NameTable(std::size_t count) noexcept : slots_(local_.data())
+    explicit Room(std::size_t count) noexcept
     {
-        if (count > local_.size()) {
-            slots_ = heap_.allocate(count) ? heap_.data() : nullptr;
+        if (count <= N) {
+            data_ = local_;
+        } else {
+            data_ = heap_.allocate(count) ? heap_.data() : nullptr;
         }
     }
-    NameTable(const NameTable &) = delete;
-    NameTable &operator=(const NameTable &) = delete;
-    ~NameTable()
-    {
-        for (std::size_t i = 0; i < filled_; ++i) {
-            Tcl_DecrRefCount(slots_[i]);
-        }
-    }
-    bool ok() const noexcept { return slots_ != nullptr; }
-    void push(Tcl_Obj *name) noexcept
-    {
-        Tcl_IncrRefCount(name);
-        slots_[filled_++] = name;
-    }
-    Tcl_Obj *operator[](std::size_t i) const noexcept { return slots_[i]; }
-    std::span<Tcl_Obj *const> names() const noexcept { return {slots_, filled_}; }
+    bool ok() const noexcept { return data_ != nullptr; }
+    T *data() const noexcept { return data_; }
+    T &operator[](std::size_t i) const noexcept { return data_[i]; }
 
   private:
-    std::array<Tcl_Obj *, 16> local_{};
-    Scratch<Tcl_Obj *> heap_;
-    Tcl_Obj **slots_;
+    T local_[N];  // filled by the caller before use
+    Scratch<T> heap_;
+    T *data_ = nullptr;
+};
+
+/* References held on objects for the length of the call: the elements of
+ * the specs and the values planned for the stores.  A variable trace run by
+ * a store may shimmer a spec (or a word that is that very spec) and free the
+ * elements its list held; these outlive that. */
+class Held {
+  public:
+    explicit Held(std::size_t count) noexcept : room_(count) {}
+    ~Held()
+    {
+        for (std::size_t i = 0; i < filled_; ++i) {
+            Tcl_DecrRefCount(room_[i]);
+        }
+    }
+    bool ok() const noexcept { return room_.ok(); }
+    Tcl_Obj *hold(Tcl_Obj *obj) noexcept
+    {
+        Tcl_IncrRefCount(obj);
+        room_[filled_++] = obj;
+        return obj;
+    }
+
+  private:
+    Room<Tcl_Obj *, 64> room_;
     std::size_t filled_ = 0;
 };
 
-/* varName(name) = value, with Tcl's message when the store is refused.  Both
- * objects are held across the store, since its traces may run any script. */
-int Store(Tcl_Interp *interp, Tcl_Obj *varName, Tcl_Obj *name, Tcl_Obj *value)
-{
-    ObjRef holdName(name);
-    ObjRef holdValue(value);
-    return Tcl_ObjSetVar2(interp, varName, name, value, TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
-}
-
-/* Appends words[first, count) to the leftover list. */
-void AppendRest(Tcl_Obj *leftover, int first, int count, Tcl_Obj *const *words)
-{
-    if (first >= count) {
-        return;
-    }
-    int length;
-    Tcl_ListObjLength(nullptr, leftover, &length);
-    Tcl_ListObjReplace(nullptr, leftover, length, 0, count - first, words + first);
-}
+/* The objects of one spec that the stores and the messages use. */
+struct SpecObjects {
+    Tcl_Obj *name = nullptr;
+    Tcl_Obj *values = nullptr;
+    Tcl_Obj *fallback = nullptr;  // the default
+    Tcl_Obj **allowed = nullptr;  // valid until a script runs
+};
 
 }  // namespace
 
@@ -97,119 +94,173 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
 
-    Mode mode = Mode::Strict;
-    std::string_view first = StringOf(objv[1]);
-    if (first == "-nocomplain") {
-        mode = Mode::NoComplain;
-    } else if (first == "-allowargs") {
-        mode = Mode::AllowArgs;
-    }
-    int argBase = mode == Mode::Strict ? 1 : 2;
+    auto mode = zv::options::modeOf(StringOf(objv[1]));
+    int argBase = mode == zv::options::Mode::Strict ? 1 : 2;
     Tcl_Obj *varName = objv[argBase];
     Tcl_Obj *listObj = objv[argBase + 1];
-    Tcl_Obj *const *specs = objv + argBase + 2;
-    int specCount = objc - (argBase + 2);
-
-    ObjRef leftover(Tcl_NewListObj(0, nullptr));
+    Tcl_Obj *const *specObjs = objv + argBase + 2;
+    const auto specCount = static_cast<std::size_t>(objc - (argBase + 2));
 
     // The words are read from a private copy of the list (it shares the
     // element array): a trace or a store may shimmer the argument itself.
-    int wordCount;
+    int count;
     Tcl_Obj **words;
-    if (Tcl_ListObjGetElements(interp, listObj, &wordCount, &words) != TCL_OK) {
+    if (Tcl_ListObjGetElements(interp, listObj, &count, &words) != TCL_OK) {
         return TCL_ERROR;
     }
     ObjRef wordList(Tcl_DuplicateObj(listObj));
-    if (Tcl_ListObjGetElements(interp, wordList.get(), &wordCount, &words) != TCL_OK) {
+    if (Tcl_ListObjGetElements(interp, wordList.get(), &count, &words) != TCL_OK) {
         return TCL_ERROR;
     }
+    const auto wordCount = static_cast<std::size_t>(count);
 
     // An absent variable is no error: the unset's message would be dropped
     // at once, so none is asked for.
     Tcl_UnsetVar2(interp, Tcl_GetString(varName), nullptr, 0);
     Tcl_ResetResult(interp);
 
-    NameTable table(static_cast<std::size_t>(specCount));
-    if (!table.ok()) {
-        return SetErrorMessage(interp, "not enough memory for the option table");
+    // The specs, in order, up to the first that is not a list: the rules
+    // look no further.
+    Room<SpecObjects, 16> objects(specCount);
+    Room<Spec, 16> specs(specCount);
+    Room<std::string_view, 16> names(specCount);
+    Held held(3 * specCount + specCount + wordCount);
+    if (!objects.ok() || !specs.ok() || !names.ok() || !held.ok()) {
+        return OutOfMemory(interp);
     }
-    for (int k = 0; k < specCount; ++k) {
-        int count;
+    std::size_t converted = 0, allowedTotal = 0;
+    while (converted < specCount) {
+        int elementCount;
         Tcl_Obj **elems;
-        if (Tcl_ListObjGetElements(interp, specs[k], &count, &elems) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        if (count < 1 || count > 3) {
-            return SetErrorMessage(interp, "At least one option spec is malformed");
-        }
-        table.push(elems[0]);
-        if (count == 3 && Store(interp, varName, table[k], elems[2]) != TCL_OK) {
-            return TCL_ERROR;
-        }
-    }
-
-    for (int i = 0; i < wordCount; ++i) {
-        Tcl_Obj *word = words[i];
-        std::string_view text = StringOf(word);
-        if (mode == Mode::AllowArgs && (text.empty() || text[0] != '-')) {
-            AppendRest(leftover.get(), i, wordCount, words);
+        Spec &spec = specs[converted];
+        spec = Spec{};
+        SpecObjects &own = objects[converted];
+        own = SpecObjects{};
+        if (Tcl_ListObjGetElements(nullptr, specObjs[converted], &elementCount, &elems) != TCL_OK) {
+            spec.elements = zv::options::kNotAList;
+            names[converted++] = {};
             break;
         }
-        if (mode != Mode::Strict && text == "--") {
-            AppendRest(leftover.get(), i + 1, wordCount, words);
+        spec.elements = elementCount;
+        if (elementCount >= 1 && elementCount <= 3) {
+            own.name = held.hold(elems[0]);
+            if (elementCount >= 2) {
+                own.values = held.hold(elems[1]);
+                spec.values = StringOf(own.values);
+            }
+            if (elementCount == 3) {
+                own.fallback = held.hold(elems[2]);
+            }
+        }
+        names[converted] = own.name ? StringOf(own.name) : std::string_view{};
+        ++converted;
+        if (elementCount < 1 || elementCount > 3) {
             break;
         }
-
-        int index;
-        if (GetIndexFromNames(interp, word, table.names(), "option", &index) != TCL_OK) {
-            if (mode != Mode::NoComplain) {
-                return TCL_ERROR;
+        if (own.values && spec.values != "*") {
+            int allowedCount;
+            if (Tcl_ListObjGetElements(nullptr, own.values, &allowedCount, &own.allowed) == TCL_OK) {
+                allowedTotal += static_cast<std::size_t>(allowedCount);
+                // Pointed at the strings below, once there is room for them.
+                spec.allowed = std::span<const std::string_view>(static_cast<const std::string_view *>(nullptr),
+                                                                 static_cast<std::size_t>(allowedCount));
             }
-            Tcl_ResetResult(interp);
-            Tcl_ListObjAppendElement(nullptr, leftover.get(), word);
-            continue;
         }
+    }
 
-        Tcl_Obj *name = table[static_cast<std::size_t>(index)];
-        int count;
-        Tcl_Obj **elems;
-        if (Tcl_ListObjGetElements(interp, specs[index], &count, &elems) != TCL_OK) {
+    // The strings of the words and of the allowed values, in one block.
+    Room<std::string_view, 64> views(wordCount + allowedTotal);
+    Room<Store, 32> stores(specCount + wordCount);
+    Room<int, 32> leftovers(wordCount);
+    if (!views.ok() || !stores.ok() || !leftovers.ok()) {
+        return OutOfMemory(interp);
+    }
+    for (std::size_t i = 0; i < wordCount; ++i) {
+        views[i] = StringOf(words[i]);
+    }
+    std::size_t next = wordCount;
+    for (std::size_t k = 0; k < converted; ++k) {
+        if (specs[k].allowed) {
+            std::size_t n = specs[k].allowed->size();
+            for (std::size_t j = 0; j < n; ++j) {
+                views[next + j] = StringOf(objects[k].allowed[j]);
+            }
+            specs[k].allowed = std::span<const std::string_view>(views.data() + next, n);
+            next += n;
+        }
+    }
+
+    Plan plan = zv::options::parse(mode, {views.data(), wordCount}, {names.data(), converted},
+                                   {specs.data(), converted}, {stores.data(), specCount + wordCount},
+                                   {leftovers.data(), wordCount});
+
+    // The values, held before the first store runs any trace.
+    Room<Tcl_Obj *, 32> values(plan.storeCount);
+    if (!values.ok()) {
+        return OutOfMemory(interp);
+    }
+    for (std::size_t s = 0; s < plan.storeCount; ++s) {
+        const Store &store = stores[s];
+        const SpecObjects &own = objects[static_cast<std::size_t>(store.spec)];
+        Tcl_Obj *value = nullptr;
+        switch (store.what) {
+        case Store::Default: value = own.fallback; break;
+        case Store::Flag: value = Tcl_NewStringObj("1", 1); break;
+        case Store::Word: value = words[store.index]; break;
+        case Store::Allowed: value = own.allowed[store.index]; break;
+        }
+        values[s] = held.hold(value);
+    }
+    for (std::size_t s = 0; s < plan.storeCount; ++s) {
+        Tcl_Obj *name = objects[static_cast<std::size_t>(stores[s].spec)].name;
+        if (Tcl_ObjSetVar2(interp, varName, name, values[s], TCL_LEAVE_ERR_MSG) == nullptr) {
             return TCL_ERROR;
         }
-        if (count == 1) {
-            if (Store(interp, varName, name, Tcl_NewStringObj("1", 1)) != TCL_OK) {
-                return TCL_ERROR;
-            }
-            continue;
-        }
+    }
 
-        if (i + 1 >= wordCount) {
-            return SetErrorMessage(interp, "Missing argument for last option");
+    // The errors, with the messages of the calls whose rules they follow.
+    int index;
+    switch (plan.error) {
+    case Error::None: break;
+    case Error::SpecNotAList:
+        Tcl_ListObjGetElements(interp, specObjs[plan.at], &count, &words);
+        return TCL_ERROR;
+    case Error::MalformedSpec:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
+        return SetErrorMessage(interp, "At least one option spec is malformed");
+    case Error::BadOption: {
+        Room<Tcl_Obj *, 16> nameObjs(converted);
+        if (!nameObjs.ok()) {
+            return OutOfMemory(interp);
         }
-        Tcl_Obj *value = words[++i];
-        Tcl_Obj *values = elems[1];
-        if (StringOf(values) == "*") {
-            if (Store(interp, varName, name, value) != TCL_OK) {
-                return TCL_ERROR;
-            }
-            continue;
+        for (std::size_t k = 0; k < converted; ++k) {
+            nameObjs[k] = objects[k].name;
         }
-        int allowedCount;
+        GetIndexFromNames(interp, words[plan.at], {nameObjs.data(), converted}, "option", &index);
+        return TCL_ERROR;
+    }
+    case Error::MissingValue:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "MISSING",
+                              Tcl_GetString(objects[static_cast<std::size_t>(plan.spec)].name)});
+        return SetErrorMessage(interp, "Missing argument for last option");
+    case Error::ValuesNotAList:
+    case Error::BadValue: {
+        // Read again: a trace run by a store may have shimmered the values.
+        Tcl_Obj *valuesObj = objects[static_cast<std::size_t>(plan.spec)].values;
         Tcl_Obj **allowed;
-        if (Tcl_ListObjGetElements(interp, values, &allowedCount, &allowed) != TCL_OK) {
+        if (Tcl_ListObjGetElements(interp, valuesObj, &count, &allowed) != TCL_OK) {
             return TCL_ERROR;
         }
-        Tcl_ResetResult(interp);
-        int choice;
-        if (GetIndexFromNames(interp, value, {allowed, static_cast<std::size_t>(allowedCount)}, "value",
-                              &choice) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        if (Store(interp, varName, name, allowed[choice]) != TCL_OK) {
-            return TCL_ERROR;
-        }
+        GetIndexFromNames(interp, words[plan.at], {allowed, static_cast<std::size_t>(count)}, "value",
+                          &index);
+        return TCL_ERROR;
+    }
     }
 
+    ObjRef leftover(Tcl_NewListObj(0, nullptr));
+    for (std::size_t i = 0; i < plan.leftoverCount; ++i) {
+        Tcl_ListObjAppendElement(nullptr, leftover.get(), words[leftovers[i]]);
+    }
     Tcl_SetObjResult(interp, leftover.get());
     return TCL_OK;
 }

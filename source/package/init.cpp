@@ -18,9 +18,10 @@ struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
     int clientData;
-    /* Where a command of the same name that the interpreter already has is
-     * kept, for commands that hand some calls on to it; nullptr otherwise. */
-    const char *stash = nullptr;
+    /* Whether a command of the same name that the interpreter already has
+     * is kept (as ::zoVormel::builtin::NAME), for commands that hand some
+     * calls on to it. */
+    bool stash = false;
     /* The non-recursive entry point, for commands that evaluate scripts or
      * hand calls on to a command, so that those may yield inside a
      * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
@@ -44,7 +45,7 @@ constexpr std::array kMathFuncs{
 
 constexpr std::array kCommands{
     CommandRow{"throw", ThrowObjCmd, 0},
-    CommandRow{"try", TryObjCmd, 0, "::zoVormel::builtin::try", TryNRObjCmd},
+    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd},
     CommandRow{"complete", CompleteObjCmd, 0},
     CommandRow{"decode", DecodeObjCmd, 0},
     CommandRow{"linlist", LinlistObjCmd, 0},
@@ -61,8 +62,8 @@ constexpr std::array kCommands{
     CommandRow{"linter", LinterMinusObjCmd, 1},
     CommandRow{"lminus", LinterMinusObjCmd, 0},
     CommandRow{"lmirror", LmirrorObjCmd, 0},
-    CommandRow{"loop", LoopObjCmd, 0, nullptr, LoopNRObjCmd},
-    CommandRow{"do", DoObjCmd, 0, nullptr, DoNRObjCmd},
+    CommandRow{"loop", LoopObjCmd, 0, false, LoopNRObjCmd},
+    CommandRow{"do", DoObjCmd, 0, false, DoNRObjCmd},
     CommandRow{"fincr", FincrObjCmd, 0},
     CommandRow{"options", OptionsObjCmd, 0},
     CommandRow{"hexdump", HexdumpObjCmd, 0},
@@ -72,11 +73,6 @@ constexpr std::array kCommands{
     CommandRow{"hash", HashObjCmd, 0},
     CommandRow{"/#", CommentObjCmd, 0},
 };
-
-ClientData AsClientData(int value)
-{
-    return reinterpret_cast<ClientData>(static_cast<std::intptr_t>(value));
-}
 
 /* Registers one expr function.  From Tcl 8.5 on, Tcl_CreateMathFunc makes
  * the command ::tcl::mathfunc::NAME around the procedure; that wrapper is
@@ -92,13 +88,12 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType 
         Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
         return;
     }
-    char command[64], builtin[64], wrapper[64];
+    char command[64], wrapper[64];
     std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
-    std::snprintf(builtin, sizeof builtin, "::zoVormel::builtin::%s", row.name);
     std::snprintf(wrapper, sizeof wrapper, "::zoVormel::mathfunc::%s", row.name);
 
     if (row.proc == MinMaxFunc) {
-        StashCommand(interp, command, builtin);
+        StashCommand(interp, command, BuiltinName(row.name).c_str());
     }
     Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
     Tcl_DeleteCommand(interp, wrapper);  // from an earlier load into this interpreter
@@ -188,7 +183,7 @@ int Zovormel_Init(Tcl_Interp *interp)
     }
     for (const auto &row : kCommands) {
         if (row.stash) {
-            StashCommand(interp, row.name, row.stash);
+            StashCommand(interp, row.name, BuiltinName(row.name).c_str());
         }
 #if ZOVORMEL_HAVE_NR
         if (row.nreProc && tclVersion >= zv::version::number(8, 6)) {

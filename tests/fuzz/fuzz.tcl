@@ -36,6 +36,12 @@ proc fuzz::usage {} {
     exit 2
 }
 
+# Defaults from the environment, for make fuzz-replay.
+foreach {var key} {FUZZ_SEED -seed FUZZ_SEED_CALLS -calls FUZZ_LOG -log} {
+    if {[info exists env($var)] && $env($var) ne ""} {
+        set fuzz::opt($key) $env($var)
+    }
+}
 foreach {key value} $argv {
     if {![info exists fuzz::opt($key)] || ![string is integer -strict $value] && $key ne "-library"} {
         fuzz::usage
@@ -48,6 +54,8 @@ if {[llength $argv] % 2} {
 if {$fuzz::opt(-library) eq ""} {
     if {[info exists env(ZOVORMEL_LIBRARY)]} {
         set fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
+    } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
+        set fuzz::opt(-library) [file join $env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
     } else {
         set fuzz::opt(-library) [file join [file dirname [info script]] .. .. build libzoVormel13.so]
     }
@@ -664,7 +672,10 @@ proc fuzz::run {} {
     set targets {}
     foreach {cmd counts kinds rest pure} $vocabulary {
         if {![zvPresent $child $cmd]} {
-            puts "fuzz: $cmd: skipped: not present"
+            # A command of the library that is not there is a fault of the
+            # library, never a reason to fuzz less.
+            puts "fuzz: $cmd: FAULT: not present"
+            incr faults
             continue
         }
         set spec($cmd) [list $counts $kinds $rest $pure]
@@ -673,7 +684,8 @@ proc fuzz::run {} {
     }
     foreach {name arity} $functions {
         if {[interp eval $child [list info commands ::tcl::mathfunc::$name]] eq ""} {
-            puts "fuzz: $name\(\): skipped: not present"
+            puts "fuzz: $name\(\): FAULT: not present"
+            incr faults
             continue
         }
         lappend targets [list func $name $arity]

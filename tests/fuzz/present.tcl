@@ -4,8 +4,13 @@
 #   Where Tcl has a command of the same name (try, throw, lassign), the
 #   library's replaces it, which shows in how a call of it is compiled: Tcl
 #   compiles its own inline, a command that the library registered is invoked.
+#   lassign is the exception: the library may leave Tcl's own in place where
+#   Tcl has one, and Tcl's own then counts as present.
 
 proc zvPresent {interp cmd} {
+    if {$cmd eq "lassign"} {
+        return [expr {[interp eval $interp [list info commands $cmd]] ne ""}]
+    }
     if {[interp eval $interp [list info commands $cmd]] eq ""} {
         return 0
     }

@@ -37,6 +37,9 @@ foreach {key value} $argv {
 if {$opt(-library) eq "" && [info exists env(ZOVORMEL_LIBRARY)]} {
     set opt(-library) $env(ZOVORMEL_LIBRARY)
 }
+if {$opt(-library) eq "" && [info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
+    set opt(-library) [file join $env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
+}
 if {$opt(-library) eq ""} {
     set opt(-library) [file join $here .. .. build libzoVormel13.so]
 }
@@ -49,6 +52,19 @@ file mkdir $tmp
 
 puts "fuzz: $opt(-jobs) processes, $perJob calls each, seeds $opt(-seed) to [expr {$opt(-seed) + $opt(-jobs) - 1}]"
 puts "fuzz: library $opt(-library)"
+# What replays one process exactly (same seed, same number of calls, same
+# build): the make target when make fuzz runs this, else fuzz.tcl itself.
+proc replayCommand {seed calls} {
+    global env opt here
+    if {[info exists env(ZOVORMEL_FUZZ_REPLAY)] && $env(ZOVORMEL_FUZZ_REPLAY) ne ""} {
+        return "$env(ZOVORMEL_FUZZ_REPLAY) FUZZ_SEED=$seed FUZZ_SEED_CALLS=$calls"
+    }
+    return [list [info nameofexecutable] [file join $here fuzz.tcl] -seed $seed -calls $calls -library $opt(-library)]
+}
+for {set j 0} {$j < $opt(-jobs)} {incr j} {
+    set seed [expr {$opt(-seed) + $j}]
+    puts "fuzz: seed $seed, replay with: [replayCommand $seed $perJob]"
+}
 flush stdout
 
 set start [clock milliseconds]
@@ -90,10 +106,10 @@ for {set j 0} {$j < $opt(-jobs)} {incr j} {
     foreach line [split $out($j) \n] {
         if {[lindex $line 0] eq "fuzz-result"} {
             set result $line
-        } elseif {$line ne "" && ![string match "fuzz: *: skipped: not present" $line] \
+        } elseif {$line ne "" && ![string match "fuzz: *: FAULT: not present" $line] \
                       && ![string match "fuzz: seed *" $line]} {
             puts $line
-        } elseif {$j == 0 && [string match "*skipped*" $line]} {
+        } elseif {$j == 0 && [string match "*not present*" $line]} {
             puts $line
         }
     }

@@ -283,7 +283,8 @@ set checked 0
 puts [format "%-10s %9s %12s %12s %10s" command calls "after warm-up" "at end" growth]
 foreach {cmd calls} $cases {
     if {![zvPresent $child $cmd]} {
-        puts [format "%-10s skipped: not present" $cmd]
+        puts [format "%-10s FAILED: not present" $cmd]
+        set failed 1
         continue
     }
     set calls [lrange $calls 0 end]
