@@ -105,7 +105,7 @@ for test in "$source"/tests/*.test; do
         hash) [ -n "$tcllib" ] || continue ;;
     esac
     log=$build/test-$name.log
-    if (cd "$source/tests" && run "$name.test") >"$log" 2>&1; then
+    if (cd "$source/tests" && run -encoding utf-8 "$name.test") >"$log" 2>&1; then
         grep -E '^[a-z-]+\.test:[[:space:]]+Total' "$log" || echo "$name.test: passed"
     else
         tail -40 "$log"
