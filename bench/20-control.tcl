@@ -6,9 +6,27 @@ set passes 200000
 proc bench::ourLoop {n} { loop i 0 $n {set x $i} }
 proc bench::forLoop {n} { for {set i 0} {$i <= $n} {incr i} {set x $i} }
 
-set ours [expr {[bench::usec {bench::ourLoop $passes} 5] / ($passes + 1.0)}]
-bench::compare "loop i 0 \$n {set x \$i}" $ours \
-    "for {set i 0} {\$i <= \$n} ..." [expr {[bench::usec {bench::forLoop $passes} 5] / ($passes + 1.0)}]
+# The best times of two scripts measured in alternating rounds, so that a
+# change in the machine's load between them does not enter their ratio.
+if {[info commands bench::alternate] eq ""} {
+    proc bench::alternate {ours peer n rounds} {
+        set best [list Inf Inf]
+        for {set r 0} {$r < $rounds} {incr r} {
+            set i 0
+            foreach script [list $ours $peer] {
+                set t [lindex [uplevel 1 [list time $script $n]] 0]
+                if {$t < [lindex $best $i]} {lset best $i $t}
+                incr i
+            }
+        }
+        return $best
+    }
+}
+lassign [bench::alternate {bench::ourLoop $passes} {bench::forLoop $passes} 3 9] ours peer
+set ours [expr {$ours / ($passes + 1.0)}]
+set peer [expr {$peer / ($passes + 1.0)}]
+bench::compare "loop i 0 \$n {set x \$i}" $ours "for {set i 0} {\$i <= \$n} ..." $peer
+bench::goal "loop per pass vs compiled for" [expr {$peer / $ours}] 0.5
 
 # TclX has a loop command of its own: it lives in a child interpreter so that
 # the two do not meet.

@@ -1,8 +1,9 @@
 # common.tcl --
 #
-#   Shared set-up of the script-level tests.  The library replaces some of
-#   Tcl's own commands (try, throw, lassign, min, max), so it is loaded into
-#   child interpreters and the test harness keeps Tcl's own versions.
+#   Shared set-up of the script-level tests.  The library stands beside some
+#   of Tcl's own commands (try, throw, min, max), so most files load it into
+#   child interpreters and the test harness keeps Tcl's own versions;
+#   coexist.test loads it into the interpreter that runs its tests.
 #
 #     zv script            evaluates script in the shared child interpreter
 #     zvtest::child ?-safe?  a fresh child (or safe child) with the library
@@ -37,7 +38,7 @@ namespace eval zvtest {
     # is loaded into it, so that the library registers what that version
     # has.  A helper module makes the claim: it keeps the stubs table as the
     # package's client data (a [package provide] from a script would leave
-    # none, and Tcl_InitStubs would crash on it).
+    # none, and the library refuses to load where the table is missing).
     variable faketcl [file join [file dirname $library] tests libzvfaketcl.so]
     if {[info exists ::env(ZOVORMEL_FAKETCL_LIBRARY)]} {
         set faketcl $::env(ZOVORMEL_FAKETCL_LIBRARY)

@@ -6,7 +6,8 @@
  *   [try] runs a script with glob-pattern catch clauses on the first element
  *   of errorCode, a catch-all clause and a finally clause.  Tcl's own [try],
  *   when the interpreter had one, is kept aside and answers every call
- *   written in its own syntax ("on" or "trap" clauses).
+ *   written in its own syntax ("on" or "trap" clauses), and the form
+ *   "try body finally script" that the two syntaxes share.
  */
 #include "internal/zovormel.h"
 
@@ -99,11 +100,19 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
     return Tcl_GetString(holder.get());
 }
 
-/* Whether a [try] call is written in the syntax of Tcl's own [try]: its
- * second argument is "on" or "trap". */
-bool IsBuiltinSyntax(int objc, Tcl_Obj *const objv[])
+/* Whether a [try] call belongs to Tcl's own [try]: one whose second
+ * argument is "on" or "trap" is written in its syntax only; and
+ * "try body finally script", which both syntaxes share, is Tcl's in the
+ * interpreters that have Tcl's own (8.6 and later), so that code written
+ * for Tcl keeps the body's result, completion code and error stack there.
+ * The command's client data is the running interpreter's version. */
+bool IsBuiltinSyntax(ClientData clientData, int objc, Tcl_Obj *const objv[])
 {
-    return objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"));
+    if (objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"))) {
+        return true;
+    }
+    auto tclVersion = reinterpret_cast<std::intptr_t>(clientData);
+    return objc == 4 && tclVersion >= zv::version::number(8, 6) && IsKeyword(objv[2], "finally");
 }
 
 /*
@@ -251,12 +260,13 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  *   errorCode runs, else the catch-all clause; an error no clause handles
  *   passes on.  The finally script runs last; when it succeeds after an
  *   error, that error is raised again as it was.  Every script runs in the
- *   caller's scope.  A call whose second argument is "on" or "trap" is
- *   handed, unchanged, to Tcl's own [try] when the interpreter had one.
+ *   caller's scope.  A call whose second argument is "on" or "trap", and
+ *   from Tcl 8.6 on a call "try body finally script", is handed, unchanged,
+ *   to Tcl's own [try] when the interpreter had one.
  */
-int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (IsBuiltinSyntax(objc, objv)) {
+    if (IsBuiltinSyntax(clientData, objc, objv)) {
         Tcl_CmdInfo builtin;
         if (Tcl_GetCommandInfo(interp, BuiltinName("try").c_str(), &builtin)) {
             return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
@@ -366,7 +376,7 @@ int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
 /*
  * The non-recursive entry of [try], which the interpreter uses from Tcl 8.6
  * on (older ones have TryObjCmd alone), so that every script of the call
- * may yield inside a coroutine: a call in the syntax of Tcl's own [try] is
+ * may yield inside a coroutine: a call that belongs to Tcl's own [try] is
  * swapped over to it, as it could yield before the library was loaded; a
  * call in the library's syntax runs the steps of TryObjCmd, each script
  * scheduled with a callback after it.
@@ -374,8 +384,7 @@ int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
 int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
 #if ZOVORMEL_HAVE_NR
-    (void)clientData;
-    if (IsBuiltinSyntax(objc, objv)) {
+    if (IsBuiltinSyntax(clientData, objc, objv)) {
         Tcl_Command builtin = Tcl_FindCommand(interp, BuiltinName("try").c_str(), nullptr, TCL_GLOBAL_ONLY);
         if (builtin) {
             return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);

@@ -42,12 +42,29 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
     return Tcl_NewDoubleObj(static_cast<double>(value));
 }
 
-/* Stores value into varName; the loop's own reference keeps a refused value
- * from leaking.  TCL_ERROR leaves the store's message as the result. */
-int StoreLoopValue(Tcl_Interp *interp, Tcl_Obj *varName, Tcl_Obj *value)
+/* Reads word as an integer of up to 64 bits, without a message: false for
+ * any other number, and for an integer that the interpreter's reader would
+ * only give wrapped (Tcl 8.6 reads unsigned 64-bit values as negative
+ * ones), which its double value, asDouble, tells apart.  Interpreters
+ * before Tcl 8.4 read a long integer. */
+bool ReadLoopInteger(Tcl_Obj *word, double asDouble, std::int64_t *value)
 {
-    ObjRef held(value);
-    return Tcl_ObjSetVar2(interp, varName, nullptr, held.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+        Tcl_WideInt wide;
+        if (Tcl_GetWideIntFromObj(nullptr, word, &wide) != TCL_OK) {
+            return false;
+        }
+        *value = static_cast<std::int64_t>(wide);
+        return static_cast<double>(*value) == asDouble;
+    }
+#endif
+    long number;
+    if (Tcl_GetLongFromObj(nullptr, word, &number) != TCL_OK) {
+        return false;
+    }
+    *value = number;
+    return static_cast<double>(*value) == asDouble;
 }
 
 /*
@@ -60,18 +77,25 @@ struct LoopRun {
     Tcl_Obj *varName = nullptr;
     Tcl_Obj *body = nullptr;
     bool integerMode = false;
-    std::int64_t passesLeft = 0;  // the current pass included
-    std::int64_t intValue = 0, intStep = 0;
+    std::uint64_t stepsLeft = 0;  // the passes after the current one
+    // Integer mode: the value and the step in two's complement, so that a
+    // turned step of -2^63 is exact; every value lies between first and
+    // last.  Double mode: the value and the step.
+    std::uint64_t intValue = 0, intStep = 0;
     double value = 0.0, step = 0.0;
 
-    /* Reads the arguments, once.  TCL_OK with no pass left is a loop that
-     * runs no pass (with an empty result); TCL_ERROR leaves the message. */
-    int setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+    /* Reads the arguments, once.  TCL_OK with passes set is a loop with at
+     * least one pass; TCL_OK without is one that runs no pass (with an
+     * empty result); TCL_ERROR leaves the message. */
+    int setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *passes);
 
-    /* Stores the value of the current pass into the variable. */
+    /* Stores the value of the current pass into the variable, a new
+     * object; the loop's own reference keeps a refused value from leaking.
+     * TCL_ERROR leaves the store's message as the result. */
     int storeValue(Tcl_Interp *interp) const
     {
-        return StoreLoopValue(interp, varName, integerMode ? NewLoopInteger(intValue) : Tcl_NewDoubleObj(value));
+        ObjRef fresh(integerMode ? NewLoopInteger(static_cast<std::int64_t>(intValue)) : Tcl_NewDoubleObj(value));
+        return Tcl_ObjSetVar2(interp, varName, nullptr, fresh.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
     }
 
     /* Acts on the completion code of the body: true when another pass
@@ -92,9 +116,10 @@ struct LoopRun {
         default:
             return false;
         }
-        if (--passesLeft == 0) {
+        if (stepsLeft == 0) {
             return false;
         }
+        --stepsLeft;
         if (integerMode) {
             intValue += intStep;
         } else {
@@ -104,8 +129,9 @@ struct LoopRun {
     }
 };
 
-int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *passes)
 {
+    *passes = false;
     if (objc != 5 && objc != 6) {
         Tcl_WrongNumArgs(interp, 1, objv, "varName first last ?step? body");
         return TCL_ERROR;
@@ -130,16 +156,23 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         stepWord.reset(Tcl_NewIntObj(1));
     }
 
-    int ignored;
-    integerMode = Tcl_GetIntFromObj(interp, objv[2], &ignored) == TCL_OK &&
-                  Tcl_GetIntFromObj(interp, objv[3], &ignored) == TCL_OK &&
-                  Tcl_GetIntFromObj(interp, stepWord.get(), &ignored) == TCL_OK;
+    // Integers first, without messages, then the numbers as doubles, whose
+    // message the first that is no number leaves.
+    std::int64_t firstInt = 0, lastInt = 0, stepInt = 0;
+    Tcl_Obj *words[3] = {objv[2], objv[3], stepWord.get()};
     double first, last;
-    if (Tcl_GetDoubleFromObj(interp, objv[2], &first) != TCL_OK ||
-        Tcl_GetDoubleFromObj(interp, objv[3], &last) != TCL_OK ||
-        Tcl_GetDoubleFromObj(interp, stepWord.get(), &step) != TCL_OK) {
-        return TCL_ERROR;
+    double *doubles[3] = {&first, &last, &step};
+    std::int64_t *ints[3] = {&firstInt, &lastInt, &stepInt};
+    bool isInt[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i) {
+        if (Tcl_GetDoubleFromObj(interp, words[i], doubles[i]) != TCL_OK) {
+            return TCL_ERROR;
+        }
     }
+    for (int i = 0; i < 3; ++i) {
+        isInt[i] = ReadLoopInteger(words[i], *doubles[i], ints[i]);
+    }
+    integerMode = isInt[0] && isInt[1] && isInt[2];
     stepWord.reset();
     Tcl_ResetResult(interp);
 
@@ -147,26 +180,35 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
         return SetErrorMessage(interp, "Infinite loop");
     }
+    if (integerMode) {
+        // Exact over the whole 64-bit range: direction, turn and count are
+        // taken on the integers themselves.
+        intStep = static_cast<std::uint64_t>(stepInt);
+        if ((lastInt < firstInt && stepInt > 0) || (lastInt > firstInt && stepInt < 0)) {
+            if (!turn) {
+                return TCL_OK;
+            }
+            intStep = std::uint64_t{0} - intStep;
+        }
+        intValue = static_cast<std::uint64_t>(firstInt);
+        stepsLeft = zv::loop::stepCount(firstInt, lastInt, stepInt);
+        *passes = true;
+        return TCL_OK;
+    }
     if ((last < first && step > 0.0) || (last > first && step < 0.0)) {
         if (!turn) {
             return TCL_OK;
         }
         step = -step;
     }
-
-    // Integer arguments are exact in a double (Tcl_GetIntFromObj accepts no
-    // more than 32 bits of magnitude), so the conversions below are exact.
     value = first;
-    intValue = static_cast<std::int64_t>(first);
-    intStep = static_cast<std::int64_t>(step);
-    std::optional<std::int64_t> passes = integerMode
-                                             ? zv::loop::passCount(intValue, static_cast<std::int64_t>(last), intStep)
-                                             : zv::loop::passCount(first, last, step);
-    if (!passes) {
+    std::optional<std::int64_t> count = zv::loop::passCount(first, last, step);
+    if (!count) {
         SetErrorCode(interp, {"ZOVORMEL", "LOOP", "COUNT"});
         return SetErrorMessage(interp, "Loop count out of range");
     }
-    passesLeft = *passes;
+    stepsLeft = static_cast<std::uint64_t>(*count - 1);
+    *passes = true;
     return TCL_OK;
 }
 
@@ -308,8 +350,9 @@ int DoNRAfterTest(ClientData data[], Tcl_Interp *interp, int code)
 int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     LoopRun run;
-    int code = run.setUp(interp, objc, objv);
-    if (code != TCL_OK || run.passesLeft == 0) {
+    bool passes;
+    int code = run.setUp(interp, objc, objv, &passes);
+    if (code != TCL_OK || !passes) {
         return code;
     }
     do {
@@ -331,8 +374,9 @@ int LoopNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *c
 #if ZOVORMEL_HAVE_NR
     (void)clientData;
     LoopRun run;
-    int code = run.setUp(interp, objc, objv);
-    if (code != TCL_OK || run.passesLeft == 0) {
+    bool passes;
+    int code = run.setUp(interp, objc, objv, &passes);
+    if (code != TCL_OK || !passes) {
         return code;
     }
     return LoopNRPass(interp, NewCallState<LoopRun>(run));

@@ -18,7 +18,7 @@ std::optional<std::int64_t> passCount(double first, double last, double step)
     return static_cast<std::int64_t>(count);
 }
 
-std::optional<std::int64_t> passCount(std::int64_t first, std::int64_t last, std::int64_t step)
+std::uint64_t stepCount(std::int64_t first, std::int64_t last, std::int64_t step) noexcept
 {
     // Distances and magnitudes in unsigned arithmetic, so that neither
     // last - first nor |INT64_MIN| can overflow.
@@ -27,11 +27,7 @@ std::optional<std::int64_t> passCount(std::int64_t first, std::int64_t last, std
     std::uint64_t distance = last >= first ? ulast - ufirst : ufirst - ulast;
     auto ustep = static_cast<std::uint64_t>(step);
     std::uint64_t magnitude = step < 0 ? std::uint64_t{0} - ustep : ustep;
-    std::uint64_t passes = distance / magnitude;
-    if (passes >= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(passes + 1);
+    return distance / magnitude;
 }
 
 }  // namespace zv::loop

@@ -1,6 +1,6 @@
 // pass_count.h -- the number of passes of a counted loop that steps from
-// first towards last by step: trunc(|(last - first) / step|) + 1, computed
-// and checked in 64 bits.  No Tcl types; used by [loop].
+// first towards last by step: trunc(|(last - first) / step|) + 1.  No Tcl
+// types; used by [loop].
 #ifndef ZOVORMEL_CONTROL_PASS_COUNT_H
 #define ZOVORMEL_CONTROL_PASS_COUNT_H
 
@@ -15,11 +15,12 @@ namespace zv::loop {
 // last - first, or simply too many passes).  step must not be zero.
 std::optional<std::int64_t> passCount(double first, double last, double step);
 
-// Integer mode: |last - first| / |step| + 1 in exact integer arithmetic,
-// which gives the same count as the double formula wherever that one is
-// exact.  Empty when the count does not fit a signed 64-bit integer.  step
-// must not be zero.
-std::optional<std::int64_t> passCount(std::int64_t first, std::int64_t last, std::int64_t step);
+// Integer mode: the number of steps after the first pass, |last - first| /
+// |step|, in exact unsigned arithmetic; the loop makes one pass more than
+// that.  Defined for every pair of signed 64-bit bounds and every step but
+// zero (the count of steps never exceeds 2^64 - 1, which the full range by 1
+// gives).  The sign of the step does not enter.
+std::uint64_t stepCount(std::int64_t first, std::int64_t last, std::int64_t step) noexcept;
 
 }  // namespace zv::loop
 

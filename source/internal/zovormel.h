@@ -321,6 +321,12 @@ class Scratch {
         ptr_ = nullptr;
         count_ = 0;
     }
+    /* Exchanges the memory of two holders (to grow one into a larger). */
+    void swap(Scratch &other) noexcept
+    {
+        std::swap(ptr_, other.ptr_);
+        std::swap(count_, other.count_);
+    }
     T *data() const noexcept { return ptr_; }
     std::size_t size() const noexcept { return count_; }
     T &operator[](std::size_t i) const noexcept { return ptr_[i]; }

@@ -5,37 +5,172 @@
  */
 #include "internal/zovormel.h"
 
-#include <string_view>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
-/* Owns a Tcl_DString. */
-class DString {
+/*
+ * The command text of one [leval] call, parsed once with Tcl's parser.
+ * The element's words go to the last command of the text: the commands
+ * before it form a script of their own, evaluated before each call of it,
+ * and its words are read from their tokens.  A word made of plain text and
+ * backslash sequences only is formed once; a word with a variable or
+ * command substitution is substituted again for every element, in the
+ * caller's scope, as the text would be if it were evaluated there.  The
+ * element's words are appended after the last word as objects, so nothing
+ * in the text (a newline, a semicolon, a comment, a backslash at its end)
+ * can make them a command of their own, swallow them or join them to a
+ * word.  A text without any command leaves the element's words alone to
+ * form the command.
+ */
+class CommandText {
   public:
-    DString() noexcept { Tcl_DStringInit(&ds_); }
-    DString(const DString &) = delete;
-    DString &operator=(const DString &) = delete;
-    ~DString() { Tcl_DStringFree(&ds_); }
-    Tcl_DString *get() noexcept { return &ds_; }
+    CommandText() noexcept = default;
+    CommandText(const CommandText &) = delete;
+    CommandText &operator=(const CommandText &) = delete;
+    ~CommandText()
+    {
+        for (std::size_t w = 0; w < wordCount_; ++w) {
+            if (words_[w].fixed) {
+                Tcl_DecrRefCount(words_[w].fixed);
+            }
+        }
+        if (parsed_) {
+            Tcl_FreeParse(&parse_);
+        }
+    }
+
+    /* Parses text (which the caller keeps alive and unchanged for as long
+     * as this lives) and forms its fixed words.  TCL_ERROR leaves the
+     * parser's message. */
+    int setUp(Tcl_Interp *interp, Tcl_Obj *text);
+
+    /* Evaluates the commands before the last one and forms the last one's
+     * words into call (fixed words held once more, substituted ones new),
+     * each with a reference that the caller drops.  TCL_ERROR (or the code
+     * of the earlier commands) leaves the result as the evaluation left it;
+     * call then holds no reference. */
+    int prepare(Tcl_Interp *interp, class CallWords &call) const;
+
+    /* Whether forming the words evaluates anything: earlier commands, or
+     * words to substitute. */
+    bool runsCode() const noexcept { return runsCode_; }
 
   private:
-    Tcl_DString ds_;
+    struct Word {
+        Tcl_Obj *fixed;     // the word formed once, or nullptr
+        Tcl_Token *tokens;  // else its components, substituted per call
+        int tokenCount;
+        bool expand;        // a {*} word whose value is substituted
+    };
+
+    int addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand);
+    bool grow();
+
+    ObjRef before_;  // the commands before the last, or none
+    const char *script_ = nullptr;
+    Tcl_Parse parse_;
+    bool parsed_ = false;
+    Scratch<Word> words_;
+    std::size_t wordCount_ = 0;
+    bool runsCode_ = false;
 };
 
-/* True when text reads as the same words whether parsed as a script or as a
- * list, with nothing substituted: no character that the script parser or
- * the list parser treats specially, words separated by spaces and tabs. */
-bool IsPlainWords(std::string_view text)
-{
-    for (unsigned char c : text) {
-        switch (c) {
-        case '$': case '[': case ']': case '\\': case ';':
-        case '"': case '{': case '}': case '#':
-            return false;
-        default:
-            if (c < 0x20 && c != '\t') {
+/* The words of one call: a growing array of held objects. */
+class CallWords {
+  public:
+    CallWords() noexcept = default;
+    CallWords(const CallWords &) = delete;
+    CallWords &operator=(const CallWords &) = delete;
+    ~CallWords() { clear(); }
+
+    /* Appends word with a reference of its own; false when no memory. */
+    bool push(Tcl_Obj *word)
+    {
+        if (count_ == words_.size()) {
+            std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
+            Scratch<Tcl_Obj *> larger(room);
+            if (larger.data() == nullptr) {
                 return false;
             }
+            for (std::size_t w = 0; w < count_; ++w) {
+                larger[w] = words_[w];
+            }
+            words_.swap(larger);
+        }
+        Tcl_IncrRefCount(word);
+        words_[count_++] = word;
+        return true;
+    }
+    void clear() noexcept
+    {
+        for (std::size_t w = 0; w < count_; ++w) {
+            Tcl_DecrRefCount(words_[w]);
+        }
+        count_ = 0;
+    }
+    std::size_t size() const noexcept { return count_; }
+    Tcl_Obj **data() const noexcept { return words_.data(); }
+
+  private:
+    Scratch<Tcl_Obj *> words_;
+    std::size_t count_ = 0;
+};
+
+
+/* Substitutes the tokens of one word into a new object with one reference
+ * (which the caller drops); nullptr leaves the error message. */
+Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, int count)
+{
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+        if (Tcl_EvalTokensStandard(interp, tokens, count) != TCL_OK) {
+            return nullptr;
+        }
+        Tcl_Obj *value = Tcl_GetObjResult(interp);
+        Tcl_IncrRefCount(value);
+        Tcl_ResetResult(interp);
+        return value;
+    }
+#endif
+    return Tcl_EvalTokens(interp, tokens, count);  // one reference already
+}
+
+/* The words of one element, as its list gives them.  An element without a
+ * list form whose string holds none of the characters that the list parser
+ * treats specially (white space, braces, double quotes, backslashes) is one
+ * word, the element itself: that is read without converting it. */
+int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, int *count, Tcl_Obj ***words)
+{
+    if ((*element)->typePtr == nullptr || (*element)->bytes != nullptr) {
+        int length;
+        const char *text = Tcl_GetStringFromObj(*element, &length);
+        bool single = length > 0;
+        for (int c = 0; single && c < length; ++c) {
+            switch (text[c]) {
+            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+            case '{': case '}': case '"': case '\\':
+                single = false;
+                break;
+            default:
+                break;
+            }
+        }
+        if (single) {
+            *count = 1;
+            *words = element;
+            return TCL_OK;
+        }
+    }
+    return Tcl_ListObjGetElements(interp, *element, count, words);
+}
+
+bool IsPlainTokens(const Tcl_Token *tokens, int count)
+{
+    for (int t = 0; t < count; ++t) {
+        if (tokens[t].type != TCL_TOKEN_TEXT && tokens[t].type != TCL_TOKEN_BS) {
+            return false;
         }
     }
     return true;
@@ -43,15 +178,162 @@ bool IsPlainWords(std::string_view text)
 
 }  // namespace
 
+bool CommandText::grow()
+{
+    std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
+    Scratch<Word> larger(room);
+    if (larger.data() == nullptr) {
+        return false;
+    }
+    for (std::size_t w = 0; w < wordCount_; ++w) {
+        larger[w] = words_[w];
+    }
+    words_.swap(larger);
+    return true;
+}
+
+/* Adds a fixed word, or for an expanded one each of its list's elements.
+ * Takes over the one reference of value. */
+int CommandText::addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand)
+{
+    ObjRef held(value);
+    Tcl_DecrRefCount(value);
+    int count = 1;
+    Tcl_Obj **elems = &value;
+    if (expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (int e = 0; e < count; ++e) {
+        if (wordCount_ == words_.size() && !grow()) {
+            return OutOfMemory(interp);
+        }
+        Tcl_IncrRefCount(elems[e]);
+        words_[wordCount_++] = Word{elems[e], nullptr, 0, false};
+    }
+    return TCL_OK;
+}
+
+int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
+{
+    int length;
+    script_ = Tcl_GetStringFromObj(text, &length);
+    const char *end = script_ + length;
+
+    // Find the last command of the text.
+    const char *last = nullptr;
+    bool earlier = false;
+    for (const char *p = script_; p < end;) {
+        Tcl_Parse scan;
+        if (Tcl_ParseCommand(interp, const_cast<char *>(p), static_cast<int>(end - p), 0, &scan) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        const char *next = scan.commandStart + scan.commandSize;
+        if (scan.numWords > 0) {
+            earlier = earlier || last != nullptr;
+            last = scan.commandStart;
+        }
+        Tcl_FreeParse(&scan);
+        if (next <= p) {
+            break;
+        }
+        p = next;
+    }
+    if (last == nullptr) {
+        return TCL_OK;
+    }
+    if (earlier) {
+        runsCode_ = true;
+        before_.reset(Tcl_NewStringObj(script_, static_cast<int>(last - script_)));
+    }
+    if (Tcl_ParseCommand(interp, const_cast<char *>(last), static_cast<int>(end - last), 0, &parse_) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    parsed_ = true;
+
+    Tcl_Token *token = parse_.tokenPtr;
+    for (int w = 0; w < parse_.numWords; ++w, token += token->numComponents + 1) {
+        bool expand = false;
+#ifdef TCL_TOKEN_EXPAND_WORD
+        expand = token->type == TCL_TOKEN_EXPAND_WORD;
+#endif
+        if (token->type == TCL_TOKEN_SIMPLE_WORD) {
+            Tcl_Obj *value = Tcl_NewStringObj(token[1].start, token[1].size);
+            Tcl_IncrRefCount(value);
+            if (addFixed(interp, value, false) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            continue;
+        }
+        if (IsPlainTokens(token + 1, token->numComponents)) {
+            // Nothing to substitute but backslash sequences: formed once.
+            Tcl_Obj *value = SubstituteWord(interp, token + 1, token->numComponents);
+            if (value == nullptr || addFixed(interp, value, expand) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            continue;
+        }
+        if (wordCount_ == words_.size() && !grow()) {
+            return OutOfMemory(interp);
+        }
+        words_[wordCount_++] = Word{nullptr, token + 1, token->numComponents, expand};
+        runsCode_ = true;
+    }
+    return TCL_OK;
+}
+
+int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
+{
+    if (before_) {
+        int code = Tcl_EvalObjEx(interp, before_.get(), 0);
+        if (code != TCL_OK) {
+            return code;
+        }
+    }
+    for (std::size_t w = 0; w < wordCount_; ++w) {
+        const Word &word = words_[w];
+        if (word.fixed) {
+            if (!call.push(word.fixed)) {
+                call.clear();
+                return OutOfMemory(interp);
+            }
+            continue;
+        }
+        Tcl_Obj *value = SubstituteWord(interp, word.tokens, word.tokenCount);
+        if (value == nullptr) {
+            call.clear();
+            Tcl_LogCommandInfo(interp, script_, parse_.commandStart, parse_.commandSize);
+            return TCL_ERROR;
+        }
+        ObjRef held(value);
+        Tcl_DecrRefCount(value);
+        int count = 1;
+        Tcl_Obj **elems = &value;
+        if (word.expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {
+            call.clear();
+            Tcl_LogCommandInfo(interp, script_, parse_.commandStart, parse_.commandSize);
+            return TCL_ERROR;
+        }
+        for (int e = 0; e < count; ++e) {
+            if (!call.push(elems[e])) {
+                call.clear();
+                return OutOfMemory(interp);
+            }
+        }
+    }
+    return TCL_OK;
+}
+
 /*
  * leval list command
  *   For each element of list, in order, runs command with the element's
  *   words as further arguments, in the caller's scope, and returns the list
- *   of the results.  The command text is script text, as written; the
- *   element is read as a list and its words reach the command as they are,
- *   never substituted or evaluated.  The first evaluation that does not
- *   return TCL_OK ends the command with TCL_ERROR and that evaluation's
- *   result; no partial list is returned.  The list is not changed.
+ *   of the results.  The command text is script text for the command that
+ *   receives the words (the last one, when it holds several); the element
+ *   is read as a list and its words reach that command as they are, never
+ *   substituted, evaluated or parsed as script.  The first evaluation that
+ *   does not return TCL_OK ends the command with TCL_ERROR and that
+ *   evaluation's result; no partial list is returned.  The list is not
+ *   changed.
  */
 int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -59,9 +341,6 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         Tcl_WrongNumArgs(interp, 1, objv, "list command");
         return TCL_ERROR;
     }
-    int textLength;
-    const char *textBytes = Tcl_GetStringFromObj(objv[2], &textLength);
-    std::string_view text(textBytes, static_cast<std::size_t>(textLength));
 
     // The evaluations may change what the argument holds (a script that
     // reads it as a dict frees its list form), so the elements come from a
@@ -73,74 +352,57 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
+    ObjRef results(Tcl_NewObj());
+    if (count == 0) {
+        Tcl_SetObjResult(interp, results.get());
+        return TCL_OK;
+    }
     ObjRef list(Tcl_DuplicateObj(objv[1]));
     if (Tcl_ListObjGetElements(interp, list.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    ObjRef results(Tcl_NewObj());
 
-    // A command text of plain words is called directly with the element's
-    // words appended (the same words a script would give it, without
-    // parsing each time); any other text is joined to the quoted words and
-    // evaluated as a script.  A text of plain words reads the same as a
-    // list, which holds the words.
-    ObjRef prefixList;
-    Tcl_Obj **prefix = nullptr;
-    int prefixCount = 0;
-    bool direct = IsPlainWords(text);
-    if (direct) {
-        prefixList.reset(Tcl_NewStringObj(textBytes, textLength));
-        if (Tcl_ListObjGetElements(interp, prefixList.get(), &prefixCount, &prefix) != TCL_OK) {
-            return TCL_ERROR;
-        }
+    // The text is held for the walk, so that its string (which the parse
+    // points into) cannot change under it.
+    ObjRef text(objv[2]);
+    CommandText command;
+    if (command.setUp(interp, text.get()) != TCL_OK) {
+        return TCL_ERROR;
     }
-    // With no words at all the command is whichever word the element brings.
-    direct = direct && prefixCount != 0;
 
-    DString script, quoted;
-    Tcl_DStringAppend(script.get(), textBytes, textLength);
-    Tcl_DStringAppend(script.get(), " ", 1);
-    int scriptPrefix = Tcl_DStringLength(script.get());
-    Scratch<Tcl_Obj *> call;
-
+    CallWords call;
     for (int i = 0; i < count; ++i) {
         int wordCount;
         Tcl_Obj **words;
-        if (Tcl_ListObjGetElements(interp, elems[i], &wordCount, &words) != TCL_OK) {
+        if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
             return TCL_ERROR;
         }
-        int code;
-        if (direct) {
-            auto callCount = static_cast<std::size_t>(prefixCount) + static_cast<std::size_t>(wordCount);
-            if (call.size() < callCount && !call.allocate(callCount)) {
+        // Every word is held for the call.  The command may reach the
+        // element and change its list form, which owns the element's
+        // words; and a word the command sees unshared it may change in
+        // place, which would alter the next call's words.  Forming the
+        // command's words may run code too (earlier commands, command
+        // substitutions), which may do the same: the element is read again
+        // after that.
+        if (command.prepare(interp, call) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
+            call.clear();
+            return TCL_ERROR;
+        }
+        for (int w = 0; w < wordCount; ++w) {
+            if (!call.push(words[w])) {
                 return OutOfMemory(interp);
             }
-            for (int w = 0; w < prefixCount; ++w) {
-                call[w] = prefix[w];
-            }
-            for (int w = 0; w < wordCount; ++w) {
-                call[prefixCount + w] = words[w];
-            }
-            // Every word is held for the call.  The command may reach the
-            // element and change its list form, which owns the element's
-            // words; and a word the command sees unshared it may change in
-            // place, which would alter the next call's words.
-            for (std::size_t w = 0; w < callCount; ++w) {
-                Tcl_IncrRefCount(call[w]);
-            }
-            code = Tcl_EvalObjv(interp, static_cast<int>(callCount), call.data(), 0);
-            for (std::size_t w = 0; w < callCount; ++w) {
-                Tcl_DecrRefCount(call[w]);
-            }
-        } else {
-            Tcl_DStringSetLength(quoted.get(), 0);
-            for (int w = 0; w < wordCount; ++w) {
-                Tcl_DStringAppendElement(quoted.get(), Tcl_GetString(words[w]));
-            }
-            Tcl_DStringSetLength(script.get(), scriptPrefix);
-            Tcl_DStringAppend(script.get(), Tcl_DStringValue(quoted.get()), Tcl_DStringLength(quoted.get()));
-            code = Tcl_EvalEx(interp, Tcl_DStringValue(script.get()), Tcl_DStringLength(script.get()), 0);
         }
+        int code = TCL_OK;
+        if (call.size() == 0) {
+            Tcl_ResetResult(interp);
+        } else {
+            code = Tcl_EvalObjv(interp, static_cast<int>(call.size()), call.data(), 0);
+        }
+        call.clear();
         if (code != TCL_OK) {
             return TCL_ERROR;
         }

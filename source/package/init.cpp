@@ -27,6 +27,10 @@ struct CommandRow {
      * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
      * interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
+    /* The client data is the running interpreter's version in the form of
+     * zv::version::number instead of clientData, for commands whose calls
+     * depend on what that interpreter has. */
+    bool versionAsClientData = false;
 };
 
 constexpr std::array kMathFuncs{
@@ -45,7 +49,7 @@ constexpr std::array kMathFuncs{
 
 constexpr std::array kCommands{
     CommandRow{"throw", ThrowObjCmd, 0},
-    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd},
+    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd, true},
     CommandRow{"complete", CompleteObjCmd, 0},
     CommandRow{"decode", DecodeObjCmd, 0},
     CommandRow{"linlist", LinlistObjCmd, 0},
@@ -165,8 +169,57 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
     return TCL_OK;
 }
 
+namespace {
+
+/* The head of the interpreter's record as the stub library reads it: in
+ * every Tcl 8 the stubs table follows the three public fields of
+ * Tcl_Interp. */
+struct InterpHead {
+    char *result;
+    void (*freeProc)(char *);
+    int errorLine;
+    const TclStubs *stubTable;
+};
+
+constexpr const char *kNoStubsTable =
+    "zoVormel cannot be loaded: the interpreter's Tcl package carries no stubs table";
+
+/*
+ * Whether Tcl_InitStubs can bind to the interpreter.  It takes the stubs
+ * table to bind to from the client data of the interpreter's Tcl package,
+ * and reads it without a check; a script can replace the package by one
+ * without client data ([package forget Tcl; package provide Tcl 8.6], also
+ * in a safe interpreter), which would make it crash.  The package is asked
+ * for here first, as Tcl_InitStubs asks for it, through the interpreter's
+ * own table (the library is not bound yet), and its client data is
+ * checked.  TCL_ERROR leaves the message; an interpreter without a table
+ * of its own is left to Tcl_InitStubs, which reports that.
+ */
+int CheckStubsTable(Tcl_Interp *interp)
+{
+    const TclStubs *own = reinterpret_cast<const InterpHead *>(interp)->stubTable;
+    if (own == nullptr || own->magic != TCL_STUB_MAGIC) {
+        return TCL_OK;
+    }
+    void *table = nullptr;
+    if (own->tcl_PkgRequireEx(interp, "Tcl", ZOVORMEL_TCL_MIN_VERSION, 0, &table) == nullptr) {
+        return TCL_ERROR;
+    }
+    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != TCL_STUB_MAGIC) {
+        own->tcl_SetObjResult(interp, own->tcl_NewStringObj(kNoStubsTable, -1));
+        own->tcl_SetErrorCode(interp, "ZOVORMEL", "LOAD", "STUBS", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+}  // namespace
+
 int Zovormel_Init(Tcl_Interp *interp)
 {
+    if (CheckStubsTable(interp) != TCL_OK) {
+        return TCL_ERROR;
+    }
     // The version of the interpreter's Tcl package, which may be older than
     // the headers: what is registered below, and which calls are made later,
     // follow it.  (An unreadable version counts as older than any.)
@@ -182,17 +235,23 @@ int Zovormel_Init(Tcl_Interp *interp)
         RegisterMathFunc(interp, row, argTypes, tclVersion);
     }
     for (const auto &row : kCommands) {
+        // Tcl 8.5 and later have an lassign of their own, which also empties
+        // the names beyond the list's elements; Tcl's library and tcltest
+        // rely on that, so it stays.
+        if (row.proc == LassignObjCmd && tclVersion >= zv::version::number(8, 5)) {
+            continue;
+        }
+        ClientData clientData = AsClientData(row.versionAsClientData ? tclVersion : row.clientData);
         if (row.stash) {
             StashCommand(interp, row.name, BuiltinName(row.name).c_str());
         }
 #if ZOVORMEL_HAVE_NR
         if (row.nreProc && tclVersion >= zv::version::number(8, 6)) {
-            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, AsClientData(row.clientData),
-                                nullptr);
+            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, clientData, nullptr);
             continue;
         }
 #endif
-        Tcl_CreateObjCommand(interp, row.name, row.proc, AsClientData(row.clientData), nullptr);
+        Tcl_CreateObjCommand(interp, row.name, row.proc, clientData, nullptr);
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
 }

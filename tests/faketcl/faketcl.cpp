@@ -3,7 +3,7 @@
 // claim version, so that Tcl_InitStubs reports it to the module loaded next.
 // The package keeps the stubs table as its client data, which Tcl_InitStubs
 // binds to; [package forget Tcl; package provide Tcl version] from a script
-// would leave none, and a load would then crash inside Tcl_InitStubs.
+// would leave none, and the library refuses to load without it.
 #include <tcl.h>
 
 namespace {

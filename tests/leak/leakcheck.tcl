@@ -139,6 +139,11 @@ set cases {
         {leval {a b} error}
         {leval {a b} break}
         {leval "\{a" list}
+        {leval {a {b c}} {set lv 1; list $lv [set lv] {*}$L {*}{p q}}}
+        {leval {a} {list "unbalanced}}
+        {leval {a} {list $nosuchLeak}}
+        {leval {a} {list {*}"\{"}}
+        {leval {{list x}} {# only a comment}}
         {leval}
     }
     lstat {

@@ -1,5 +1,6 @@
-// Pass counts of [loop], in both modes, including the counts that leave the
-// 32-bit range and those that do not fit 64 bits.
+// Pass counts of [loop]: the double formula, including counts that leave the
+// 32-bit range and those that do not fit 64 bits, and the exact integer
+// count of steps over the whole signed 64-bit range.
 #include "control/pass_count.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <limits>
 
 using zv::loop::passCount;
+using zv::loop::stepCount;
 
 namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
 TEST(PassCountDouble, WorkedExamples)
@@ -52,23 +55,29 @@ TEST(PassCountDouble, OutOfRange)
     EXPECT_EQ(passCount(0.0, 1.0, inf), 1);
 }
 
-TEST(PassCountInteger, Exact)
+TEST(StepCount, Exact)
 {
-    EXPECT_EQ(passCount(std::int64_t{1}, 10, 1), 10);
-    EXPECT_EQ(passCount(std::int64_t{0}, 10, 3), 4);
-    EXPECT_EQ(passCount(std::int64_t{10}, 1, -2), 5);
-    EXPECT_EQ(passCount(std::int64_t{5}, 5, -1), 1);
-    EXPECT_EQ(passCount(std::int64_t{0}, 4294967295, 1073741824), 4);
-    EXPECT_EQ(passCount(std::int64_t{-4294967295}, 4294967295, 1), 8589934591);
-    EXPECT_EQ(passCount(std::int64_t{-4294967295}, 4294967295, -4294967295), 3);
+    EXPECT_EQ(stepCount(1, 10, 1), 9u);
+    EXPECT_EQ(stepCount(0, 10, 3), 3u);
+    EXPECT_EQ(stepCount(10, 1, -2), 4u);
+    EXPECT_EQ(stepCount(5, 5, -1), 0u);
+    EXPECT_EQ(stepCount(0, 4294967295, 1073741824), 3u);
+    EXPECT_EQ(stepCount(-4294967295, 4294967295, 1), 8589934590u);
+    EXPECT_EQ(stepCount(-4294967295, 4294967295, -4294967295), 2u);
+    // Where a double holds neither the bounds nor the distance exactly.
+    EXPECT_EQ(stepCount(9007199254740993, 9007199254740995, 1), 2u);
 }
 
-TEST(PassCountInteger, SixtyFourBitLimits)
+TEST(StepCount, SixtyFourBitEdges)
 {
-    EXPECT_EQ(passCount(std::int64_t{0}, kMax - 1, 1), kMax);
-    EXPECT_FALSE(passCount(std::int64_t{0}, kMax, 1));
-    EXPECT_FALSE(passCount(kMin, kMax, 1));
-    EXPECT_EQ(passCount(kMin, kMax, kMin), 2);
-    EXPECT_EQ(passCount(kMax, kMin, kMin), 2);
-    EXPECT_EQ(passCount(kMin, kMax, kMax), 3);
+    EXPECT_EQ(stepCount(kMax - 1, kMax, 1), 1u);
+    EXPECT_EQ(stepCount(kMin, kMin + 1, 1), 1u);
+    EXPECT_EQ(stepCount(0, kMax, 1), static_cast<std::uint64_t>(kMax));
+    EXPECT_EQ(stepCount(kMin, kMax, 1), kAll);  // the whole range: 2^64 passes
+    EXPECT_EQ(stepCount(kMax, kMin, -1), kAll);
+    EXPECT_EQ(stepCount(kMin, kMax, kMin), 1u);
+    EXPECT_EQ(stepCount(kMax, kMin, kMin), 1u);
+    EXPECT_EQ(stepCount(kMin, kMax, kMax), 2u);
+    EXPECT_EQ(stepCount(kMin, 0, kMin), 1u);
+    EXPECT_EQ(stepCount(kMax, kMax, kMin), 0u);
 }

@@ -1,0 +1,46 @@
+# 36-leval.tcl --
+#
+#   leval against lmap over 100k words, the size its goal is set at: a
+#   command of Tcl's own (an ensemble's subcommand, which lmap compiles into
+#   its body), a procedure, and a prefix with a substitution that is made for every
+#   element.
+
+bench::section "leval against lmap, 100k words"
+
+# The best times of two scripts measured in alternating rounds, so that a
+# change in the machine's load between them does not enter their ratio.
+if {[info commands bench::alternate] eq ""} {
+    proc bench::alternate {ours peer n rounds} {
+        set best [list Inf Inf]
+        for {set r 0} {$r < $rounds} {incr r} {
+            set i 0
+            foreach script [list $ours $peer] {
+                set t [lindex [uplevel 1 [list time $script $n]] 0]
+                if {$t < [lindex $best $i]} {lset best $i $t}
+                incr i
+            }
+        }
+        return $best
+    }
+}
+
+expr {srand(36)}
+set words {}
+for {set i 0} {$i < 100000} {incr i} {
+    set w ""
+    for {set k [expr {1 + int(rand() * 6)}]} {$k > 0} {incr k -1} {
+        append w [format %c [expr {97 + int(rand() * 26)}]]
+    }
+    lappend words $w
+}
+proc bench::levalLen {w} {string length $w}
+
+lassign [bench::alternate {leval $words {string length}} {lmap w $words {string length $w}} 3 9] ours peer
+bench::compare "leval \$words {string length}" $ours "lmap w \$words {string length \$w}" $peer
+bench::goal "leval {string length} vs lmap, 100k" [expr {$peer / double($ours)}] 0.9
+
+bench::compare "leval \$words bench::levalLen" [bench::usec {leval $words bench::levalLen} 3 7] \
+    "lmap w \$words {bench::levalLen \$w}" [bench::usec {lmap w $words {bench::levalLen $w}} 3 7]
+bench::compare "leval \$words {list \$x}" [bench::usec {set x abc; leval $words {list $x}} 3 7] \
+    "lmap w \$words {list \$x \$w}" [bench::usec {set x abc; lmap w $words {list $x $w}} 3 7]
+unset words
