@@ -71,11 +71,15 @@ module=$build/module/libzoVormel13.so
 
 # ---- 3. the tables, run by the host's own tclsh ------------------------------
 # The C library, the loader and everything tclsh loads come from the sysroot
-# alone (-L); Tcl finds its scripts there too.
-run() {
-    TCL_LIBRARY="$sysroot/usr/share/tcltk/tcl8.6" \
-        "$qemu" -L "$sysroot" "$sysroot/usr/bin/tclsh8.6" "$@"
-}
+# alone (-L); Tcl finds its scripts there too.  tclsh runs through a script
+# that it takes as its own name (qemu's -0), so that tests that start
+# [info nameofexecutable] as a child process start it under qemu again.
+cat >"$build/tclsh" <<EOF
+#!/bin/sh
+TCL_LIBRARY="$sysroot/usr/share/tcltk/tcl8.6" exec "$qemu" -0 "\$0" -L "$sysroot" "$sysroot/usr/bin/tclsh8.6" "\$@"
+EOF
+chmod +x "$build/tclsh"
+run() { "$build/tclsh" "$@"; }
 echo 'puts "== Tcl [info patchlevel] on $tcl_platform(machine), $tcl_platform(byteOrder)"' | run
 status=0
 run "$source/tests/golden/check.tcl" "$module" || status=1
