@@ -120,8 +120,9 @@ tclsh "$(winpath "$source/tests/golden/check.tcl")" "$(winpath "$dll")" || statu
 tclsh "$(winpath "$source/tests/portable/run.tcl")" "$(winpath "$dll")" || status=1
 
 # The script tests, but threads.test (this Tcl has no Thread package) and
-# package.test (it reads the module with Unix tools, and its interpreters
-# that claim Tcl 8.3 expect integers beyond 32 bits to fit a long).
+# package.test: its interpreters that claim Tcl 8.3, which has no wide
+# integers, expect loop values beyond 32 bits to fit a long, and they are
+# doubles where long is 32 bits wide.
 # tcllib, the peer of hash.test, is pure Tcl: this machine's copy is used.
 export ZOVORMEL_LIBRARY=$(winpath "$dll")
 [ -n "$faketcl" ] && export ZOVORMEL_FAKETCL_LIBRARY=$(winpath "$faketcl")
