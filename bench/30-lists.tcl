@@ -51,3 +51,20 @@ bench::compare "lshrink, 1 value" [bench::usec {lshrink $big {*}$one} 20] \
 bench::compare "lshrink, 100 values" [bench::usec {lshrink $big {*}$hundred} 3] \
     "lsearch -all -inline -not x100" [bench::usec {lsearchShrink $big $hundred} 3]
 unset big l cmd
+
+# complete against tcl::prefix match: one unique abbreviation among names
+# that share their first bytes with it, at the end of the list.
+foreach {size reps} {100000 200 10 200000} {
+    set names {}
+    for {set i 0} {$i < $size - 1} {incr i} {lappend names [format item%06d $i]}
+    lappend names itemzebra
+    set word [string range itemzebra 0 4]
+    if {[complete $word $names] ne [tcl::prefix match $names $word]} {
+        error "complete and tcl::prefix match disagree"
+    }
+    set ours [bench::usec {complete $word $names} $reps]
+    set peer [bench::usec {tcl::prefix match $names $word} $reps]
+    bench::compare "complete, $size names" $ours "tcl::prefix match" $peer
+    bench::goal "complete vs tcl::prefix match, $size names" [expr {double($peer) / $ours}] 1.0
+}
+unset names word ours peer

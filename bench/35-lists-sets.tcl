@@ -40,6 +40,33 @@ proc benchWords {n} {
     return $out
 }
 
+# n random strings of eight hex digits: hardly any repeats.
+proc benchDistinct {n} {
+    set out {}
+    for {set i 0} {$i < $n} {incr i} {
+        lappend out [format %08x [expr {int(rand() * 4294967296.0)}]]
+    }
+    return $out
+}
+
+# linter and lminus against struct::set, with goal rows; sa and sb are the
+# peer's own copies of a and b.
+proc setsGoals {what a b sa sb size reps} {
+    global setsPeer
+    foreach {ours peer} {linter intersect lminus difference} {
+        set t [bench::usec [list $ours $a $b] $reps]
+        set p [bench::usec [list struct::set $peer $sa $sb] $reps]
+        bench::compare "$ours \$a \$b $what" $t "$setsPeer $peer" $p
+        bench::goal "$ours vs struct::set $peer, ${what}$size" [expr {double($p) / $t}] 1.5
+        # For comparison: each call on fresh copies, so that struct::set
+        # builds its sets from the lists as part of the call (above, its
+        # copies keep the sets it made of them in the first call).
+        set t [bench::usec "$ours \[list {*}\$a\] \[list {*}\$b\]" $reps]
+        set p [bench::usec "struct::set $peer \[list {*}\$a\] \[list {*}\$b\]" $reps]
+        bench::compare "$ours, fresh copies $what" $t "$setsPeer $peer, fresh" $p
+    }
+}
+
 expr {srand(35)}
 foreach {size reps} {10000 20 1000000 1} {
     set a [benchWords $size]
@@ -57,6 +84,20 @@ foreach {size reps} {10000 20 1000000 1} {
     bench::compare "lunion \$paths (shared start)" [bench::usec {lunion $paths} $reps] \
         "lsort -unique \$paths" [bench::usec {lsort -unique $paths} $reps]
     unset paths
+    # The same lists with string forms (as lists read from a file, written
+    # in a script or once printed have them).
+    set ta [list {*}$a]
+    set tb [list {*}$b]
+    string length $ta
+    string length $tb
+    set pure [bench::usec {lunion $a $b} $reps]
+    set texts [bench::usec {lunion $ta $tb} $reps]
+    bench::compare "lunion \$a \$b, string forms" $texts "lunion \$a \$b, none" $pure
+    bench::goal "lunion, string forms vs none, $size (ratio >= 1/1.3)" [expr {double($pure) / $texts}] [expr {1 / 1.3}]
+    set peer [bench::usec {lsort -unique [concat $ta $tb]} $reps]
+    bench::compare "lunion \$a \$b, string forms" $texts "lsort -unique \[concat \$a \$b\]" $peer
+    bench::goal "lunion with string forms vs lsort -unique, $size" [expr {double($peer) / $texts}] 8
+    unset ta tb
     if {$setsPeer ne ""} {
         # struct::set turns its arguments into its own (hash table) form, and
         # the list commands turn them back: each side gets its own copies.
@@ -64,11 +105,15 @@ foreach {size reps} {10000 20 1000000 1} {
         set sb [list {*}$b]
         bench::compare "lunion \$a \$b" [bench::usec {lunion $a $b} $reps] \
             "$setsPeer union" [bench::usec {struct::set union $sa $sb} $reps]
-        bench::compare "linter \$a \$b" [bench::usec {linter $a $b} $reps] \
-            "$setsPeer intersect" [bench::usec {struct::set intersect $sa $sb} $reps]
-        bench::compare "lminus \$a \$b" [bench::usec {lminus $a $b} $reps] \
-            "$setsPeer difference" [bench::usec {struct::set difference $sa $sb} $reps]
+        setsGoals "" $a $b $sa $sb $size $reps
         unset sa sb
+        # Mostly distinct strings (eight hex digits, drawn at random).
+        set da [benchDistinct $size]
+        set db [benchDistinct $size]
+        set sa [list {*}$da]
+        set sb [list {*}$db]
+        setsGoals "distinct " $da $db $sa $sb $size $reps
+        unset da db sa sb
     }
 
     set nums {}

@@ -15,14 +15,16 @@ lappend auto_path [file normalize $buildDir]
 package require zoVormel
 
 namespace eval bench {
-    # Microseconds per call of script, best of a few rounds of n calls.
+    # Microseconds per call of script, best of a few rounds of n calls, as a
+    # double (time reports whole microseconds for a single call, and a ratio
+    # of two integers would be truncated).
     proc usec {script n {rounds 3}} {
         set best Inf
         for {set r 0} {$r < $rounds} {incr r} {
             set t [lindex [uplevel 1 [list time $script $n]] 0]
             if {$t < $best} {set best $t}
         }
-        return $best
+        return [expr {double($best)}]
     }
 
     # Prints one comparison: our time, the peer's, and peer/ours (above 1

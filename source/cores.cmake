@@ -19,6 +19,7 @@ set(ZV_CORE_PATTERNS
   binary/xtea*.cpp
   control/pass_count*.cpp
   internal/prefix_match*.cpp
+  lists/concat_text*.cpp
   lists/index_core*.cpp
   lists/sorted_set*.cpp
   options/options_core*.cpp)

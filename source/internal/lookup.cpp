@@ -10,7 +10,6 @@
 #include "internal/prefix_match.h"
 #include "internal/zovormel.h"
 
-#include <array>
 #include <string_view>
 
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
@@ -20,23 +19,14 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
     const char *wordBytes = Tcl_GetStringFromObj(word, &wordLength);
     std::string_view key(wordBytes, static_cast<std::size_t>(wordLength));
 
-    // Small tables are the rule and live on the stack; larger ones cost one
-    // allocation.
-    std::array<std::string_view, 16> local;
-    Scratch<std::string_view> heap;
-    std::span<std::string_view> views(local.data(), names.size());
-    if (names.size() > local.size()) {
-        if (!heap.allocate(names.size())) {
-            return OutOfMemory(interp);
-        }
-        views = heap.span();
-    }
+    // One pass over the names, in place: nothing is allocated.
+    zv::match::Matcher matcher(key);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        int length;
-        const char *bytes = Tcl_GetStringFromObj(names[i], &length);
-        views[i] = std::string_view(bytes, static_cast<std::size_t>(length));
+        if (matcher.see(StringOf(names[i]), static_cast<int>(i))) {
+            break;
+        }
     }
-    auto result = zv::match::lookup(views, key);
+    auto result = matcher.result();
     if (result.kind == zv::match::Result::Found) {
         *indexPtr = result.index;
         return TCL_OK;

@@ -3,38 +3,15 @@
 
 namespace zv::match {
 
-namespace {
-std::string_view untilNul(std::string_view s) noexcept
-{
-    auto nul = s.find('\0');
-    return nul == std::string_view::npos ? s : s.substr(0, nul);
-}
-}  // namespace
-
 Result lookup(std::span<const std::string_view> names, std::string_view word) noexcept
 {
-    word = untilNul(word);
-    int abbreviations = 0;
-    int candidate = -1;
+    Matcher matcher(word);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto name = untilNul(names[i]);
-        if (name == word) {
-            return {Result::Found, static_cast<int>(i)};
-        }
-        if (name.starts_with(word)) {
-            ++abbreviations;
-            candidate = static_cast<int>(i);
+        if (matcher.see(names[i], static_cast<int>(i))) {
+            break;
         }
     }
-    // The empty word begins every name but abbreviates none; Tcl still calls
-    // it ambiguous when there are several names.
-    if (abbreviations > 1) {
-        return {Result::Ambiguous, -1};
-    }
-    if (word.empty() || abbreviations == 0) {
-        return {Result::NotFound, -1};
-    }
-    return {Result::Found, candidate};
+    return matcher.result();
 }
 
 }  // namespace zv::match

@@ -10,6 +10,7 @@
  *   arguments' own element objects.
  */
 #include "internal/zovormel.h"
+#include "lists/concat_text.h"
 #include "lists/setops.h"
 #include "lists/sorted_set.h"
 
@@ -38,60 +39,163 @@ int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elem
     return TCL_OK;
 }
 
-/* Reads the lists objv[0] to objv[count - 1] as the elements of the list
- * that Tcl_ConcatObj would join them into, without joining them, where it
- * would only line up their elements: when each is a list without a string
- * form, or has an empty string form (and adds nothing).  The elements of a
- * single such list are read in place; those of several are lined up in
- * gathered (pointers only: no reference is taken, the lists hold them).
- * False in every other case, where the lists have to be joined as text. */
-bool ReadAsJoined(int count, Tcl_Obj *const objv[], Scratch<Tcl_Obj *> *gathered,
-                  std::span<Tcl_Obj *const> *elemsPtr)
+/* Room for count pointers: on the stack for a few (the usual number of
+ * list arguments), else from Tcl_AttemptAlloc; data() is null when the
+ * room cannot be had. */
+class PointerRoom {
+  public:
+    explicit PointerRoom(std::size_t count) noexcept
+    {
+        if (count <= kLocal) {
+            data_ = local_;
+        } else if (heap_.allocate(count)) {
+            data_ = heap_.data();
+        }
+    }
+    Tcl_Obj **data() const noexcept { return data_; }
+
+  private:
+    static constexpr std::size_t kLocal = 8;
+    Tcl_Obj *local_[kLocal];
+    Scratch<Tcl_Obj *> heap_;
+    Tcl_Obj **data_ = nullptr;
+};
+
+/* References held for the duration of a command. */
+class HeldObjs {
+  public:
+    explicit HeldObjs(std::size_t room) noexcept : objs_(room) {}
+    HeldObjs(const HeldObjs &) = delete;
+    HeldObjs &operator=(const HeldObjs &) = delete;
+    ~HeldObjs()
+    {
+        for (std::size_t i = 0; i < count_; ++i) {
+            Tcl_DecrRefCount(objs_.data()[i]);
+        }
+    }
+    bool ready() const noexcept { return objs_.data() != nullptr; }
+    void hold(Tcl_Obj *obj) noexcept
+    {
+        Tcl_IncrRefCount(obj);
+        objs_.data()[count_++] = obj;
+    }
+
+  private:
+    PointerRoom objs_;
+    std::size_t count_ = 0;
+};
+
+/* The lists that the elements of [concat]'s joined text come from, in
+ * order, into pieces: each list argument that reads as the same elements
+ * in place (a list whose text does not run on into the next one's), and
+ * for each run of arguments that must be joined as text, their joined text
+ * (held by held).  Arguments that add nothing are left out.  Their number
+ * goes to *countPtr.  TCL_ERROR with Tcl's message when the joined text is
+ * not a list. */
+int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **pieces,
+                 std::size_t *countPtr, HeldObjs *held)
 {
     const Tcl_ObjType *listType = Tcl_GetObjType("list");
-    if (listType == nullptr) {
-        return false;
-    }
-    std::size_t total = 0, lists = 0;
-    std::span<Tcl_Obj *const> only;
-    for (int i = 0; i < count; ++i) {
+    std::span<Tcl_Obj *const> elems;
+    std::size_t count = 0;
+    int i = 0;
+    while (i < objc) {
         Tcl_Obj *list = objv[i];
-        if (list->bytes != nullptr) {
-            if (list->length == 0) {
+        if (list->bytes == nullptr && listType != nullptr && list->typePtr == listType) {
+            // Its text would be made from its elements: it reads as them.
+            pieces[count++] = list;
+            ++i;
+            continue;
+        }
+        std::string_view text = zv::concat::trimmed(StringOf(list));
+        if (text.empty()) {
+            ++i;
+            continue;
+        }
+        if (!zv::concat::runsOn(text) && SplitList(nullptr, list, &elems) == TCL_OK) {
+            pieces[count++] = list;
+            ++i;
+            continue;
+        }
+        // A run of arguments joined as text, from this one to the first one
+        // after which the joined text is a list that ends there.  Trying
+        // costs a join and a parse; after a failed try the next waits until
+        // the run has doubled in size, so that all tries together cost no
+        // more than a few joins of the whole run.
+        std::size_t size = 0, tried = 0;
+        for (int k = i; k < objc; ++k) {
+            std::string_view kText = StringOf(objv[k]);
+            size += kText.size();
+            bool last = k + 1 == objc;
+            kText = zv::concat::trimmed(kText);
+            // (The first argument alone has been read already.)
+            if (!last && (k == i || kText.empty() || zv::concat::runsOn(kText) || size < 2 * tried)) {
                 continue;
             }
-            return false;
+            ObjRef joined(Tcl_ConcatObj(k - i + 1, objv + i));
+            if (SplitList(last ? interp : nullptr, joined.get(), &elems) == TCL_OK) {
+                held->hold(joined.get());
+                pieces[count++] = joined.get();
+                i = k + 1;
+                break;
+            }
+            if (last) {
+                return TCL_ERROR;
+            }
+            tried = size;
         }
-        std::span<Tcl_Obj *const> elems;
-        if (list->typePtr != listType || SplitList(nullptr, list, &elems) != TCL_OK) {
-            return false;
+    }
+    *countPtr = count;
+    return TCL_OK;
+}
+
+/* The elements of the lists that [concat] would join objv[0] to
+ * objv[objc - 1] into: those of a single list in place, those of several
+ * lined up in gathered (pointers only: the lists and held hold them). */
+int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldObjs *held,
+                 Scratch<Tcl_Obj *> *gathered, std::span<Tcl_Obj *const> *elemsPtr)
+{
+    PointerRoom pieceRoom(static_cast<std::size_t>(objc));
+    Tcl_Obj **pieces = pieceRoom.data();
+    if (pieces == nullptr || !held->ready()) {
+        return NoMemory(interp);
+    }
+    std::size_t count;
+    if (JoinedPieces(interp, objc, objv, pieces, &count, held) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    // The pieces are lists now; reading them again only looks their
+    // elements up (nothing since has changed a list).
+    std::size_t total = 0, filled = 0;
+    std::span<Tcl_Obj *const> elems, only;
+    for (std::size_t p = 0; p < count; ++p) {
+        if (SplitList(interp, pieces[p], &elems) != TCL_OK) {
+            return TCL_ERROR;
         }
         if (!elems.empty()) {
             only = elems;
             total += elems.size();
-            ++lists;
+            ++filled;
         }
     }
     if (total > 0x7fffffffu) {
-        return false;  // more than one list holds: Tcl_ConcatObj has its say
+        return NoMemory(interp);
     }
-    if (lists <= 1) {
+    if (filled <= 1) {
         *elemsPtr = only;
-        return true;
+        return TCL_OK;
     }
     if (!gathered->allocate(total)) {
-        return false;
+        return NoMemory(interp);
     }
     std::size_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        std::span<Tcl_Obj *const> elems;
-        if (objv[i]->bytes == nullptr && SplitList(nullptr, objv[i], &elems) == TCL_OK) {
-            std::copy(elems.begin(), elems.end(), gathered->data() + at);
-            at += elems.size();
-        }
+    for (std::size_t p = 0; p < count; ++p) {
+        SplitList(nullptr, pieces[p], &elems);
+        std::copy(elems.begin(), elems.end(), gathered->data() + at);
+        at += elems.size();
     }
     *elemsPtr = {gathered->data(), total};
-    return true;
+    return TCL_OK;
 }
 
 /* The full comparison behind two sort keys with equal prefixes, for keys of
@@ -106,6 +210,21 @@ int CompareElements(const void *context, std::uint32_t a, std::uint32_t b)
 {
     auto *tie = static_cast<const ElementTie *>(context);
     return CompareObjStrings(&tie->first[a], &tie->second[b]);
+}
+
+/* The full comparison behind a member key (whose item is its place among
+ * the sorted keys of the first list's elements) and the key of an element
+ * of another list. */
+struct MemberTie {
+    Tcl_Obj *const *first;
+    const zv::sset::Key *sorted;
+    Tcl_Obj *const *second;
+};
+
+int CompareMember(const void *context, std::uint32_t member, std::uint32_t b)
+{
+    auto *tie = static_cast<const MemberTie *>(context);
+    return CompareObjStrings(&tie->first[tie->sorted[member].item], &tie->second[b]);
 }
 
 /* The bytes that the strings of all elements of elems begin with, added to
@@ -185,6 +304,89 @@ int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
     return TCL_OK;
 }
 
+/* A batch of the keys and hashes of strings of a list after their first
+ * skip bytes (which the strings must all have, else they get the length
+ * kForeign), with the objects and strings further on fetched ahead (see
+ * BuildKeys). */
+class KeyedBatch {
+  public:
+    static constexpr std::size_t kSize = 32;
+    static constexpr std::uint32_t kForeign = 0xffffffffu;
+
+    /* Fills the batch from element start of elems on and returns its size.
+     * first holds the skip bytes that the strings must begin with (or is
+     * empty, when they are known to). */
+    std::size_t fill(std::span<Tcl_Obj *const> elems, std::size_t start, std::size_t skip,
+                     std::string_view first) noexcept
+    {
+        constexpr std::size_t kObjectsAhead = 3 * kSize, kStringsAhead = 2 * kSize;
+        std::size_t n = std::min(kSize, elems.size() - start);
+        for (std::size_t j = 0; j < n; ++j) {
+            std::size_t i = start + j;
+            if (i + kObjectsAhead < elems.size()) {
+                __builtin_prefetch(elems[i + kObjectsAhead]);
+            }
+            if (i + kStringsAhead < elems.size()) {
+                if (const char *bytes = elems[i + kStringsAhead]->bytes) {
+                    __builtin_prefetch(bytes + skip);
+                }
+            }
+            std::string_view text = StringOf(elems[i]);
+            if (text.size() < skip ||
+                (!first.empty() && std::memcmp(text.data(), first.data(), skip) != 0)) {
+                keys_[j] = zv::sset::Key{0, kForeign, static_cast<std::uint32_t>(i)};
+                hashes_[j] = 0;
+                continue;
+            }
+            text.remove_prefix(skip);
+            keys_[j] = zv::sset::makeKey(text, static_cast<std::uint32_t>(i));
+            hashes_[j] = zv::sset::hashOf(text, keys_[j]);
+        }
+        count_ = n;
+        return n;
+    }
+    void fetchSlots(const zv::sset::MemberTable &table) const noexcept
+    {
+        for (std::size_t j = 0; j < count_; ++j) {
+            __builtin_prefetch(table.slotFor(hashes_[j]));
+        }
+    }
+    std::size_t size() const noexcept { return count_; }
+    const zv::sset::Key &key(std::size_t j) const noexcept { return keys_[j]; }
+    std::uint32_t hash(std::size_t j) const noexcept { return hashes_[j]; }
+
+  private:
+    zv::sset::Key keys_[kSize];
+    std::uint32_t hashes_[kSize];
+    std::size_t count_ = 0;
+};
+
+/* Calls step(key, hash) for the key and hash of each element of elems, in
+ * order (see KeyedBatch).  The batches overlap: while one is stepped
+ * through, the table slots of the next are on their way. */
+template <class Step>
+void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string_view first,
+                  const zv::sset::MemberTable &table, Step step)
+{
+    KeyedBatch batches[2];
+    if (elems.empty()) {
+        return;
+    }
+    batches[0].fill(elems, 0, skip, first);
+    batches[0].fetchSlots(table);
+    for (std::size_t start = 0, b = 0; start < elems.size(); start += KeyedBatch::kSize, b ^= 1) {
+        std::size_t next = start + KeyedBatch::kSize;
+        if (next < elems.size()) {
+            batches[b ^ 1].fill(elems, next, skip, first);
+            batches[b ^ 1].fetchSlots(table);
+        }
+        const KeyedBatch &batch = batches[b];
+        for (std::size_t j = 0; j < batch.size(); ++j) {
+            step(batch.key(j), batch.hash(j));
+        }
+    }
+}
+
 }  // namespace
 
 int CompareObjStrings(const void *first, const void *second)
@@ -200,9 +402,10 @@ int CompareObjStrings(const void *first, const void *second)
  * lunion list ?list ...?
  *   The sorted set of the elements of all lists.  The lists are joined as
  *   [concat] joins them before the joined text is read as one list, so a
- *   brace opened in one argument may be closed in the next.  Where the join
- *   would only line up the lists' elements (lists without a string form),
- *   they are read in place instead.
+ *   brace opened in one argument may be closed in the next.  Each list
+ *   whose elements the join would only line up is read in place instead
+ *   (its own list form, kept for later use); only arguments whose text runs
+ *   on into the next one's are joined as text.
  */
 int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -210,14 +413,11 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         Tcl_WrongNumArgs(interp, 1, objv, kSetSyntax);
         return TCL_ERROR;
     }
-    ObjRef joined;
+    HeldObjs held(static_cast<std::size_t>(objc - 1));
     Scratch<Tcl_Obj *> gathered;
     std::span<Tcl_Obj *const> elems;
-    if (!ReadAsJoined(objc - 1, objv + 1, &gathered, &elems)) {
-        joined.reset(Tcl_ConcatObj(objc - 1, objv + 1));
-        if (SplitList(interp, joined.get(), &elems) != TCL_OK) {
-            return TCL_ERROR;
-        }
+    if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
+        return TCL_ERROR;
     }
     Scratch<zv::sset::Key> keys(2 * elems.size());
     if (!elems.empty() && keys.data() == nullptr) {
@@ -226,7 +426,7 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
     zv::sset::CommonStart common;
     SeeCommonStart(elems, &common);
     std::size_t count = SortedKeys(elems, common.length(), keys.data(), true);
-    // The new list takes its own references before the joined list goes.
+    // The new list takes its own references before the joined texts go.
     return SetResultList(interp, elems, {keys.data(), count});
 }
 
@@ -234,10 +434,11 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
  * linter list ?list ...?   (client data 1)
  * lminus list ?list ...?   (client data 0)
  *   The sorted set of the elements of the first list that occur in every
- *   further list (linter) or in none of them (lminus).  The first list is
- *   sorted without repeats once; each further list is sorted and merged into
- *   the running set in one linear walk.  Every list is read, even once the
- *   running set is empty, so a malformed list anywhere is an error.
+ *   further list (linter) or in none of them (lminus).  The distinct
+ *   strings of the first list go into a hash table once; each element of a
+ *   further list is looked up in it and marks the member it finds; the
+ *   members that are left are sorted at the end.  Every list is read, even
+ *   once no member is left, so a malformed list anywhere is an error.
  */
 int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -245,60 +446,110 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
         Tcl_WrongNumArgs(interp, 1, objv, kSetSyntax);
         return TCL_ERROR;
     }
-    auto mode = clientData != nullptr ? zv::sset::Merge::Intersect : zv::sset::Merge::Difference;
+    bool intersect = clientData != nullptr;
 
     // The lists are read in place, as Tcl's own list commands read them
-    // (their list forms are kept for later use), and never reordered: only
-    // private arrays of keys are sorted.  Nothing here runs a script, so the
-    // first list's elements, which the running set refers to, stay held by
-    // that list until the result takes them; reading a later list as a list
-    // changes only that argument's internal form, and reading an element's
-    // string never changes a list's.  Every list is read first, left to
-    // right, so that the first one that is not a list is the error, and the
-    // keys of all of them fit in one block of memory.
+    // (their list forms are kept for later use), and never reordered.
+    // Nothing here runs a script, so the first list's elements, which the
+    // members refer to, stay held by that list until the result takes
+    // them; reading a later list as a list changes only that argument's
+    // internal form, and reading an element's string never changes a
+    // list's.  Every list is read first, left to right, so that the first
+    // one that is not a list is the error.
     std::span<Tcl_Obj *const> elems, other;
     if (SplitList(interp, objv[1], &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    // The keys of all lists are made after the bytes that all their strings
-    // share, so that those of two lists compare as their strings do.
-    zv::sset::CommonStart common;
-    SeeCommonStart(elems, &common);
-    std::size_t longest = 0;
     for (int i = 2; i < objc; ++i) {
         if (SplitList(interp, objv[i], &other) != TCL_OK) {
             return TCL_ERROR;
         }
-        longest = std::max(longest, other.size());
-        SeeCommonStart(other, &common);
     }
+    // The first list, sorted without repeats.
+    zv::sset::CommonStart common;
+    SeeCommonStart(elems, &common);
     std::size_t skip = common.length();
-    // The running set (keys of the first list's elements) with room for the
-    // next set behind it, then the keys of a further list and their sort's
-    // scratch room.
     std::size_t n = elems.size();
-    Scratch<zv::sset::Key> keys(2 * n + 2 * longest);
-    if (n + longest != 0 && keys.data() == nullptr) {
+    Scratch<zv::sset::Key> keys(2 * n);
+    if (n != 0 && keys.data() == nullptr) {
         return NoMemory(interp);
     }
     std::size_t size = SortedKeys(elems, skip, keys.data(), true);
-    zv::sset::Key *current = keys.data(), *next = keys.data() + n, *otherKeys = next + n;
-
-    for (int i = 2; i < objc; ++i) {
-        // The same elements as above: nothing since has changed a list.
-        if (SplitList(interp, objv[i], &other) != TCL_OK || other.size() > longest) {
-            return TCL_ERROR;
-        }
-        std::size_t otherCount = SortedKeys(other, skip, otherKeys, false);
-        ElementTie elementTie{elems.data(), other.data()};
-        zv::sset::Tie tie{CompareElements, &elementTie};
-        size = zv::sset::mergeWalk<zv::sset::Key>(
-            {current, size}, {otherKeys, otherCount}, mode,
-            [&tie](const zv::sset::Key &a, const zv::sset::Key &b) {
-                return zv::sset::compareKeys(a, b, tie);
-            },
-            next);
-        std::swap(current, next);
+    if (objc == 2 || size == 0) {
+        return SetResultList(interp, elems, {keys.data(), size});
     }
-    return SetResultList(interp, elems, {current, size});
+
+    // Its members in a hash table, by their places in sorted order; each
+    // element of a further list is looked up there and marks the member it
+    // finds.  linter counts, in each member, the further lists that held it
+    // so far (a member is left while its count is the number of lists
+    // read); lminus marks each member found in any of them.  Keys are made
+    // after the bytes that all strings of the first list share, so a
+    // string of a further list that lacks them is no member.
+    std::size_t slotCount = 1;
+    while (slotCount < 2 * size) {
+        slotCount *= 2;
+    }
+    Scratch<zv::sset::Key> slots(slotCount);
+    Scratch<std::uint32_t> marks(size);
+    if (slots.data() == nullptr || marks.data() == nullptr) {
+        return NoMemory(interp);
+    }
+    zv::sset::MemberTable table(slots.span());
+    // The hashes first (a key of at most eight bytes is its whole string;
+    // only longer strings are read again), then the members go in, each
+    // slot fetched a few members ahead.
+    for (std::size_t p = 0; p < size; ++p) {
+        const zv::sset::Key &key = keys[p];
+        std::string_view text;
+        if (key.length > 8) {
+            text = StringOf(elems[key.item]).substr(skip);
+        }
+        marks[p] = zv::sset::hashOf(text, key);
+    }
+    constexpr std::size_t kSlotsAhead = 16;
+    for (std::size_t p = 0; p < size; ++p) {
+        if (p + kSlotsAhead < size) {
+            __builtin_prefetch(table.slotFor(marks[p + kSlotsAhead]));
+        }
+        zv::sset::Key key = keys[p];
+        key.item = static_cast<std::uint32_t>(p);
+        table.put(key, marks[p]);
+    }
+    std::fill(marks.data(), marks.data() + size, 0u);
+    std::string_view first = StringOf(elems[0]).substr(0, skip);
+    std::size_t left = size;
+    std::uint32_t round = 0;
+    for (int i = 2; i < objc && left != 0; ++i) {
+        SplitList(nullptr, objv[i], &other);
+        MemberTie memberTie{elems.data(), keys.data(), other.data()};
+        zv::sset::Tie tie{CompareMember, &memberTie};
+        std::size_t found = 0;
+        ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+            if (key.length == KeyedBatch::kForeign) {
+                return;
+            }
+            std::uint32_t p = table.find(key, hash, tie);
+            if (p == zv::sset::MemberTable::kAbsent) {
+                return;
+            }
+            std::uint32_t mark = marks[p];
+            bool counts = intersect ? mark == round : mark == 0;
+            marks[p] = counts ? round + 1 : mark;
+            found += counts;
+        });
+        left = intersect ? found : left - found;
+        ++round;
+    }
+
+    // The members left, in their sorted order.
+    std::uint32_t keep = intersect ? round : 0;
+    std::size_t kept = 0;
+    if (left != 0) {
+        for (std::size_t p = 0; p < size; ++p) {
+            keys[kept] = keys[p];
+            kept += marks[p] == keep;
+        }
+    }
+    return SetResultList(interp, elems, {keys.data(), kept});
 }

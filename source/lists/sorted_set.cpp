@@ -215,6 +215,46 @@ void sortKeys(std::span<Key> keys, std::span<Key> scratch, const Tie &tie) noexc
     RadixFrom(keys.data(), scratch.data(), n, 7, true, tie);
 }
 
+namespace {
+
+std::uint64_t Mix(std::uint64_t x) noexcept
+{
+    x ^= x >> 32;
+    x *= 0xd6e8feb86659fd93u;
+    x ^= x >> 32;
+    x *= 0xd6e8feb86659fd93u;
+    x ^= x >> 32;
+    return x;
+}
+
+}  // namespace
+
+std::uint32_t hashOf(std::string_view text, const Key &key) noexcept
+{
+    std::uint64_t h = key.prefix ^ (std::uint64_t{key.length} * 0x9e3779b97f4a7c15u);
+    if (text.size() > 8) {
+        std::size_t i = 8;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            h = Mix(h) ^ word;
+        }
+        if (i < text.size()) {
+            // The last (up to eight) bytes, read as one word that ends with
+            // the text: the bytes before them hash again, which is harmless.
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + text.size() - 8, 8);
+            h = Mix(h) ^ word;
+        }
+    }
+    return static_cast<std::uint32_t>(Mix(h));
+}
+
+MemberTable::MemberTable(std::span<Key> slots) noexcept : slots_(slots), mask_(slots.size() - 1)
+{
+    std::fill(slots.begin(), slots.end(), Key{0, kEmpty, 0});
+}
+
 std::size_t uniqueSorted(std::span<Key> keys, const Tie &tie) noexcept
 {
     if (keys.empty()) {

@@ -138,35 +138,64 @@ void sortKeys(std::span<Key> keys, std::span<Key> scratch, const Tie &tie) noexc
 // and returns how many there are.  The keys must be sorted.
 std::size_t uniqueSorted(std::span<Key> keys, const Tie &tie) noexcept;
 
-enum class Merge { Intersect, Difference };
-
-// One linear walk over r (sorted, no repeats) and l (sorted, repeats
-// allowed), writing to out the members of r that occur in l (Intersect) or
-// occur nowhere in l (Difference), in r's order.  out needs room for
-// r.size() entries and may not overlap r.  cmp(x, y) orders like compare().
-// Returns the number written.
-template <class T, class Cmp>
-std::size_t mergeWalk(std::span<const T> r, std::span<const T> l, Merge mode, Cmp cmp, T *out)
+// Whether the strings behind two keys are the same string.
+inline bool sameString(const Key &a, const Key &b, const Tie &tie) noexcept
 {
-    // Each step writes r[a] to the next free place and keeps it there only
-    // when it belongs to the result, so the steps take no branch on the
-    // outcome of the comparison.
-    bool intersect = mode == Merge::Intersect;
-    std::size_t a = 0, b = 0, n = 0;
-    while (a < r.size() && b < l.size()) {
-        int c = cmp(r[a], l[b]);
-        out[n] = r[a];
-        n += intersect ? c == 0 : c < 0;
-        a += c <= 0;
-        b += c >= 0;
+    if (a.prefix != b.prefix || a.length != b.length) {
+        return false;
     }
-    if (!intersect) {
-        while (a < r.size()) {
-            out[n++] = r[a++];
+    return a.length <= 8 || tie.compare(tie.context, a.item, b.item) == 0;
+}
+
+// A hash of the string text, whose key (makeKey(text, ...)) is key: of the
+// key and of the bytes after its first eight.  A key of at most eight bytes
+// is the whole string: text is not read then, and may be left empty.
+std::uint32_t hashOf(std::string_view text, const Key &key) noexcept;
+
+// Distinct strings in a hash table (open addressing, linear probing) of
+// their keys, so that each string of another list is looked up among them
+// in constant time, mostly from its key alone.  The slots come from the
+// caller: a power of two of them, at least twice as many as strings will
+// be put in.  find()'s tie compares the string of an item that was put in
+// with that of the item looked up.
+class MemberTable {
+  public:
+    static constexpr std::uint32_t kAbsent = 0xffffffffu;
+
+    explicit MemberTable(std::span<Key> slots) noexcept;
+
+    // Puts in the string behind key, whose hash is hash; it must differ
+    // from every string put in before.
+    void put(const Key &key, std::uint32_t hash) noexcept
+    {
+        std::size_t at = hash & mask_;
+        while (slots_[at].length != kEmpty) {
+            at = (at + 1) & mask_;
+        }
+        slots_[at] = key;
+    }
+    // The item of the string behind key, or kAbsent.
+    std::uint32_t find(const Key &key, std::uint32_t hash, const Tie &tie) const noexcept
+    {
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Key &slot = slots_[at];
+            if (slot.length == kEmpty) {
+                return kAbsent;
+            }
+            if (sameString(slot, key, tie)) {
+                return slot.item;
+            }
         }
     }
-    return n;
-}
+    // Where a string of this hash is looked for first (to fetch it ahead).
+    const Key *slotFor(std::uint32_t hash) const noexcept { return &slots_[hash & mask_]; }
+
+  private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+    std::span<Key> slots_;
+    std::size_t mask_;
+};
 
 }  // namespace zv::sset
 

@@ -74,3 +74,24 @@ TEST(PrefixMatch, BytesAfterNulAreNotLookedAt)
 }
 
 }  // namespace
+
+namespace {
+
+// Names are seen one at a time; an equal name settles the lookup at once,
+// an abbreviation does not (a later equal name still wins).
+TEST(PrefixMatch, MatcherSeesNamesInTurn)
+{
+    zv::match::Matcher matcher("ap");
+    EXPECT_FALSE(matcher.see("apple", 0));
+    EXPECT_FALSE(matcher.see("banana", 1));
+    EXPECT_EQ(matcher.result().kind, Result::Found);
+    EXPECT_EQ(matcher.result().index, 0);
+    EXPECT_TRUE(matcher.see("ap", 2));
+    expectFound(matcher.result(), 2);
+
+    zv::match::Matcher nul(std::string_view("a\0b", 3));
+    EXPECT_TRUE(nul.see(std::string_view("a\0c", 3), 0));  // both read as "a"
+    expectFound(nul.result(), 0);
+}
+
+}  // namespace

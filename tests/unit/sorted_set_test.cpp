@@ -1,12 +1,13 @@
 // Unit tests of the byte-order string sets: the order itself, sort keys and
-// the keyed comparison against it, the sorts, de-duplication and the merge
-// walk.
+// the keyed comparison against it, the sorts, de-duplication and the hash
+// table of members.
 #include "lists/sorted_set.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@ namespace {
 
 using zv::sset::compare;
 using zv::sset::Key;
-using zv::sset::Merge;
 
 int Sign(int v)
 {
@@ -344,67 +344,94 @@ TEST(SortedSetSort, FirstDigitWhereTheKeysDiffer)
     }
 }
 
-std::vector<std::string> Walk(std::vector<std::string> r, std::vector<std::string> l, Merge mode)
+// The members of r (its distinct strings) in a table, and the strings of
+// l looked up there; lookups against std::set membership.
+struct Lookups {
+    std::vector<std::uint32_t> found;  // the r position found for each l string
+};
+
+Lookups LookUp(const std::vector<std::string> &r, const std::vector<std::string> &l, std::size_t slotCount)
 {
-    std::vector<std::string> out(r.size());
-    auto cmp = [](const std::string &a, const std::string &b) { return compare(a, b); };
-    out.resize(zv::sset::mergeWalk<std::string>(r, l, mode, cmp, out.data()));
+    Tables rl{&r, &l};
+    zv::sset::Tie tie{CompareStrings, &rl};
+    std::vector<Key> slots(slotCount);
+    zv::sset::MemberTable table(slots);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (seen.insert(r[i]).second) {
+            Key key = zv::sset::makeKey(r[i], static_cast<std::uint32_t>(i));
+            table.put(key, zv::sset::hashOf(r[i], key));
+        }
+    }
+    Lookups out;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        Key key = zv::sset::makeKey(l[i], static_cast<std::uint32_t>(i));
+        out.found.push_back(table.find(key, zv::sset::hashOf(l[i], key), tie));
+    }
     return out;
 }
 
-TEST(SortedSetMerge, IntersectAndDifference)
+void ExpectLookups(const std::vector<std::string> &r, const std::vector<std::string> &l,
+                   std::size_t slotCount)
 {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(Walk({"a", "b", "c"}, {"b", "c", "d"}, Merge::Intersect), (V{"b", "c"}));
-    EXPECT_EQ(Walk({"a", "b", "c"}, {"b", "c", "d"}, Merge::Difference), (V{"a"}));
-    // Repeats in the further list are passed over.
-    EXPECT_EQ(Walk({"a", "c"}, {"a", "a", "a", "b", "b", "c", "c"}, Merge::Intersect), (V{"a", "c"}));
-    EXPECT_EQ(Walk({"a", "b", "d"}, {"a", "a", "c", "c"}, Merge::Difference), (V{"b", "d"}));
-    EXPECT_EQ(Walk({"a", "b"}, {}, Merge::Intersect), V{});
-    EXPECT_EQ(Walk({"a", "b"}, {}, Merge::Difference), (V{"a", "b"}));
-    EXPECT_EQ(Walk({}, {"a"}, Merge::Intersect), V{});
-    EXPECT_EQ(Walk({}, {"a"}, Merge::Difference), V{});
-    EXPECT_EQ(Walk({"A"}, {"a"}, Merge::Intersect), V{});
-    EXPECT_EQ(Walk({"x", "y"}, {"a", "b", "z"}, Merge::Difference), (V{"x", "y"}));
+    auto got = LookUp(r, l, slotCount);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        auto first = std::find(r.begin(), r.end(), l[i]);
+        if (first == r.end()) {
+            EXPECT_EQ(got.found[i], zv::sset::MemberTable::kAbsent) << i;
+        } else {
+            EXPECT_EQ(got.found[i], static_cast<std::uint32_t>(first - r.begin())) << i;
+        }
+    }
 }
 
-// The merge on keys of two different tables, against std's set algorithms.
-TEST(SortedSetMerge, KeysOfTwoListsAgainstStdAlgorithms)
+TEST(SortedSetTable, FindsExactlyTheMembers)
 {
     std::mt19937 rng(23);
     for (int round = 0; round < 50; ++round) {
         auto r = RandomStrings(rng, 80), l = RandomStrings(rng, 80);
-        Tables rr{&r, &r}, ll{&l, &l}, rl{&r, &l};
-        zv::sset::Tie rTie{CompareStrings, &rr}, lTie{CompareStrings, &ll}, rlTie{CompareStrings, &rl};
-        auto rKeys = KeysOf(r), lKeys = KeysOf(l);
-        std::vector<Key> scratch(80);
-        zv::sset::sortKeys(rKeys, scratch, rTie);
-        rKeys.resize(zv::sset::uniqueSorted(rKeys, rTie));
-        zv::sset::sortKeys(lKeys, scratch, lTie);
-        auto cmp = [&rlTie](const Key &a, const Key &b) { return zv::sset::compareKeys(a, b, rlTie); };
-
-        auto rSet = r, lSorted = l;
-        std::sort(rSet.begin(), rSet.end());
-        rSet.erase(std::unique(rSet.begin(), rSet.end()), rSet.end());
-        std::sort(lSorted.begin(), lSorted.end());
-        for (Merge mode : {Merge::Intersect, Merge::Difference}) {
-            std::vector<std::string> expected;
-            if (mode == Merge::Intersect) {
-                std::set_intersection(rSet.begin(), rSet.end(), lSorted.begin(), lSorted.end(),
-                                      std::back_inserter(expected));
-            } else {
-                std::set_difference(rSet.begin(), rSet.end(), lSorted.begin(), lSorted.end(),
-                                    std::back_inserter(expected));
-            }
-            std::vector<Key> out(rKeys.size());
-            out.resize(zv::sset::mergeWalk<Key>(rKeys, lKeys, mode, cmp, out.data()));
-            std::vector<std::string> got;
-            for (const Key &k : out) {
-                got.push_back(r[k.item]);
-            }
-            EXPECT_EQ(got, expected);
+        l.insert(l.end(), r.begin(), r.begin() + 20);
+        std::set<std::string> distinct(r.begin(), r.end());
+        std::size_t slots = 1;
+        while (slots < 2 * distinct.size()) {
+            slots *= 2;
         }
+        ExpectLookups(r, l, slots);
     }
+    // Empty strings and strings that differ from a member only by a
+    // trailing NUL or its length.
+    using namespace std::string_literals;
+    ExpectLookups({"", "a", "a\0"s, "abcdefgh"}, {"", "a\0"s, "a\0\0"s, "abcdefgh\0"s, "abcdefg", "a"}, 8);
+}
+
+// Strings of more than eight bytes with the same key (first eight bytes
+// and length) are told apart by the tie, and their hashes differ: the table
+// does not degrade into one chain.
+TEST(SortedSetTable, LongStringsWithEqualKeys)
+{
+    std::vector<std::string> r, l;
+    for (int i = 0; i < 500; ++i) {
+        r.push_back("/usr/share/" + std::to_string(10000 + i));
+        l.push_back("/usr/share/" + std::to_string(10000 + 2 * i));
+    }
+    ExpectLookups(r, l, 1024);
+
+    std::set<std::uint32_t> hashes;
+    for (const auto &text : r) {
+        hashes.insert(zv::sset::hashOf(text, zv::sset::makeKey(text, 0)) & 1023);
+    }
+    EXPECT_GT(hashes.size(), 250u);
+}
+
+// At its fullest (members in half the slots), a string that is not there
+// still ends its probe at an empty slot.
+TEST(SortedSetTable, HalfFull)
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < 8; ++i) {
+        r.push_back(std::string(1, static_cast<char>('a' + i)));
+    }
+    ExpectLookups(r, {"a", "h", "z", "", "hh"}, 16);
 }
 
 }  // namespace
