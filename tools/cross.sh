@@ -109,7 +109,8 @@ for test in "$source"/tests/*.test; do
         hash) [ -n "$tcllib" ] || continue ;;
     esac
     log=$build/test-$name.log
-    if (cd "$source/tests" && run -encoding utf-8 "$name.test") >"$log" 2>&1; then
+    # From the build folder, where tcltest makes its temporary files.
+    if (cd "$build" && run -encoding utf-8 "$test") >"$log" 2>&1; then
         grep -E '^[a-z-]+\.test:[[:space:]]+Total' "$log" || echo "$name.test: passed"
     else
         tail -40 "$log"

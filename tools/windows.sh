@@ -138,8 +138,9 @@ for test in "$source"/tests/*.test; do
     esac
     log=$build/test-$name.log
     # The test files are UTF-8, which is not the system encoding that
-    # tclsh reads scripts in on Windows.
-    if (cd "$source/tests" && tclsh -encoding utf-8 "$name.test") >"$log" 2>&1; then
+    # tclsh reads scripts in on Windows.  From the build folder, where
+    # tcltest makes its temporary files.
+    if (cd "$build" && tclsh -encoding utf-8 "$(winpath "$test")") >"$log" 2>&1; then
         echo "$(tr -d '\r' <"$log" | grep -E '^[a-z-]+\.test:[[:space:]]+Total' || echo "$name.test: passed")"
     else
         tr -d '\r' <"$log" | tail -40
