@@ -5,7 +5,8 @@
 #   as an x86-64 host gave them once, kept in outputs.txt.  Every host must
 #   give exactly these outputs, and every ciphertext of the table must
 #   decrypt back to its data, so a ciphertext made on any host decrypts on
-#   any other.
+#   any other.  hash and checksum must also read the same bytes from a
+#   file, by name and as a channel.
 #
 #     tclsh check.tcl LIBRARY           checks LIBRARY against outputs.txt
 #     tclsh check.tcl LIBRARY -write    writes outputs.txt from LIBRARY
@@ -191,6 +192,64 @@ foreach record $expected {
     } else {
         differs "decrypt $k $d" $want [hexOf $plain]
     }
+}
+
+# hash and checksum read the same bytes from a file, by name and as an open
+# channel in binary mode, as from a value: every byte, CR, LF and ^Z
+# included, whatever the host's text conventions.  Where the interpreter can
+# make a temporary file (Tcl 8.6 on).
+$zv eval {
+    proc zvFromChannel {path args} {
+        set f [open $path r]
+        fconfigure $f -translation binary
+        set code [catch {uplevel #0 [linsert $args end -channel $f]} result]
+        close $f
+        return -code $code $result
+    }
+}
+# The record of kind for data read with the source words given.
+proc fromSource {kind d args} {
+    global zv
+    if {$kind == "hash"} {
+        return [list hash $d [hexOf [$zv eval [concat [list hash] $args]]]]
+    }
+    list checksum $d [$zv eval [concat [list checksum] $args]] \
+        [$zv eval [concat [list checksum -size 32] $args]]
+}
+if {![catch {file tempfile path} f]} {
+    close $f
+    foreach record $expected {
+        set kind [lindex $record 0]
+        if {$kind != "hash" && $kind != "checksum"} {
+            continue
+        }
+        set d [lindex $record 1]
+        set f [open $path w]
+        fconfigure $f -translation binary
+        puts -nonewline $f [lowBytes $data($d)]
+        close $f
+        if {[catch {fromSource $kind $d -file $path} got] || [string compare $got $record] != 0} {
+            differs "$kind -file $d" $record $got
+        } else {
+            incr passed
+        }
+        # The channel form, through a procedure that opens the file first.
+        set viaChannel [list $kind $d]
+        if {$kind == "hash"} {
+            set code [catch {lappend viaChannel [hexOf [$zv eval [list zvFromChannel $path hash]]]} got]
+        } else {
+            set code [catch {
+                lappend viaChannel [$zv eval [list zvFromChannel $path checksum]] \
+                    [$zv eval [list zvFromChannel $path checksum -size 32]]
+            } got]
+        }
+        if {$code || [string compare $viaChannel $record] != 0} {
+            differs "$kind -channel $d" $record $got
+        } else {
+            incr passed
+        }
+    }
+    file delete $path
 }
 
 puts "golden table, Tcl [info patchlevel] on $tcl_platform(machine) ($tcl_platform(byteOrder)):\
