@@ -64,35 +64,19 @@ ZV_EXPORT int Zovormel_SafeInit(Tcl_Interp *interp);
  * stubs table, so a call is made only when all of them have it. */
 int OldestRunningTcl() noexcept;
 
-/* ---- expr functions (client data selects the variant) ----------------- */
+/* ---- expr functions ------------------------------------------------------ */
+
+/* The Tcl_MathProc procedures that interpreters before Tcl 8.5 call (client
+ * data selects the variant). */
 int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int MinMaxFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int TypeTestFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ParityFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 
-/* One row of the math-function registration table. */
-struct MathFuncRow {
-    const char *name;
-    int argCount;
-    Tcl_MathProc *proc;
-    int clientData;
-};
-
-/* The client data of one interpreter's command for a row: the names of the
- * commands it hands calls to, held as objects so that Tcl keeps their
- * lookup cached.  Made by NewMathFuncCommand, freed with the command. */
-struct MathFuncCommand;
-MathFuncCommand *NewMathFuncCommand(const MathFuncRow &row);
-void DeleteMathFuncCommand(ClientData command);
-
-/* The command that stands as ::tcl::mathfunc::NAME for a row (its client
- * data, a MathFuncCommand): calls the row's procedure directly for
- * arguments that are plain integers or doubles, and hands every other call
- * to the interpreter's own math-function wrapper kept as
- * ::zoVormel::mathfunc::NAME, or, for a call of min or max with other than
- * two arguments, to Tcl's own function kept as ::zoVormel::builtin::NAME. */
-int MathFuncObjCmd(ClientData command, Tcl_Interp *, int, Tcl_Obj *const[]);
+/* ::tcl::mathfunc::NAME from Tcl 8.5 on; the client data is the
+ * zv::math::Function (mathfunc/number.h) as an integer. */
+int MathFuncObjCmd(ClientData function, Tcl_Interp *, int, Tcl_Obj *const[]);
 
 /* ---- commands ---------------------------------------------------------- */
 #define ZV_OBJ_CMD(name) int name(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
@@ -144,10 +128,10 @@ void SwapWordsToBigEndian(void *words, int byteCount);
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
                       const char *entity, int *indexPtr);
 
-/* Moves an existing command (for example Tcl's own [try] or the
- * ::tcl::mathfunc::min procedure) to stashName so that a replacement can
- * still reach it.  Does nothing when the command does not exist or a command
- * is already stashed there (a second load into the same interpreter).
+/* Moves an existing command (for example Tcl's own [try]) to stashName so
+ * that a replacement can still reach it.  Does nothing when the command does
+ * not exist or a command is already stashed there (a second load into the
+ * same interpreter).
  * Returns 1 when a command is stashed under stashName afterwards. */
 int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName);
 
