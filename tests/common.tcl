@@ -9,6 +9,8 @@
 #     zvtest::child ?-safe?  a fresh child (or safe child) with the library
 #     zvtest::olderChild version  a fresh child that claims an older Tcl
 #                          version, with the library loaded after the claim
+#                          (what it registers follows the claim; real older
+#                          interpreters are tested by make compat)
 #     zvtest::finish       reports, cleans up and exits non-zero on failure
 
 package require tcltest 2

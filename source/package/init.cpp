@@ -112,21 +112,14 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, int tclVersion
                        AsClientData(row.clientData));
 }
 
-/* Lowered by each load to the version of the interpreter loaded into. */
-std::atomic<int> oldestRunningTcl{-1};
-
-void NoteRunningTcl(int version)
-{
-    int seen = oldestRunningTcl.load();
-    while ((seen < 0 || version < seen) && !oldestRunningTcl.compare_exchange_weak(seen, version)) {
-    }
-}
+/* Set by the first load; two first loads on two threads set the same. */
+std::atomic<int> runningTcl{-1};
 
 }  // namespace
 
-int OldestRunningTcl() noexcept
+int RunningTcl() noexcept
 {
-    return oldestRunningTcl.load(std::memory_order_relaxed);
+    return runningTcl.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -202,15 +195,17 @@ constexpr const char *kNoStubsTable =
  */
 int CheckStubsTable(Tcl_Interp *interp)
 {
+    constexpr int kStubMagic = static_cast<int>(TCL_STUB_MAGIC);  // unsigned in older headers
     const TclStubs *own = reinterpret_cast<const InterpHead *>(interp)->stubTable;
-    if (own == nullptr || own->magic != TCL_STUB_MAGIC) {
+    if (own == nullptr || own->magic != kStubMagic) {
         return TCL_OK;
     }
     void *table = nullptr;
-    if (own->tcl_PkgRequireEx(interp, "Tcl", ZOVORMEL_TCL_MIN_VERSION, 0, &table) == nullptr) {
+    if (own->tcl_PkgRequireEx(interp, zv::older::Text("Tcl"), zv::older::Text(ZOVORMEL_TCL_MIN_VERSION), 0,
+                              &table) == nullptr) {
         return TCL_ERROR;
     }
-    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != TCL_STUB_MAGIC) {
+    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != kStubMagic) {
         own->tcl_SetObjResult(interp, own->tcl_NewStringObj(kNoStubsTable, -1));
         own->tcl_SetErrorCode(interp, "ZOVORMEL", "LOAD", "STUBS", static_cast<char *>(nullptr));
         return TCL_ERROR;
@@ -233,7 +228,8 @@ int Zovormel_Init(Tcl_Interp *interp)
         return TCL_ERROR;
     }
     int tclVersion = zv::version::parse(running);
-    NoteRunningTcl(tclVersion);
+    int unset = -1;
+    runningTcl.compare_exchange_strong(unset, tclVersion);
 
     for (const auto &row : kMathFuncs) {
         RegisterMathFunc(interp, row, tclVersion);
