@@ -9,7 +9,7 @@ TCLSH    ?= tclsh
 
 MODULE   := zoVormel13
 
-.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat
+.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -101,6 +101,19 @@ TCLSH_COMPAT ?=
 compat: all
 	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
 	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
+
+# Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
+# cross-built for that Debian architecture and its portable case table and
+# golden outputs run there under qemu-user (host runtime and Tcl unpacked,
+# once, into build-ARCH/sysroot).  make windows: the module as a DLL made
+# with MinGW-w64 against a Tcl for Windows built once from Debian's source,
+# tested under Wine in build-windows/.
+ARCH ?= s390x
+cross:
+	JOBS=$(JOBS) tools/cross.sh $(ARCH) build-$(ARCH)
+
+windows:
+	JOBS=$(JOBS) tools/windows.sh build-windows
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)
