@@ -9,7 +9,7 @@ TCLSH    ?= tclsh
 
 MODULE   := zoVormel13
 
-.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck peer-tests
+.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -86,6 +86,34 @@ fuzz-cores:
 # Resident memory over a few hundred thousand calls of each command (Release build).
 leakcheck: all
 	$(CMAKE) --build $(BUILD) --target leakcheck
+
+# The portable case table (tests/portable) in real older interpreters:
+# Tcl 8.2.3, 8.3.5, 8.4.20 and 8.5.19 built once from the archives in
+# TCL_SOURCES (cached in $(BUILD)/compat), the main build in 8.3 to 8.5 and
+# $(TCLSH), the older build (8.2 headers) in all of them and 8.2.  Or the main
+# build in interpreters named by TCLSH_COMPAT="tclsh8.4 tclsh8.5".
+# By default the archives are looked for in ../shared/tcl beside this tree,
+# or beside the tree this one was cloned from (a CI clone elsewhere).
+TCL_SOURCES  ?= $(firstword $(foreach d,$(CURDIR)/../shared/tcl \
+                  $(shell git config --get remote.origin.url 2>/dev/null)/../shared/tcl,\
+                  $(if $(wildcard $(d)/*.tar.xz),$(abspath $(d)))))
+TCLSH_COMPAT ?=
+compat: all
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
+	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
+
+# Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
+# cross-built for that Debian architecture and its portable case table and
+# golden outputs run there under qemu-user (host runtime and Tcl unpacked,
+# once, into build-ARCH/sysroot).  make windows: the module as a DLL made
+# with MinGW-w64 against a Tcl for Windows built once from Debian's source,
+# tested under Wine in build-windows/.
+ARCH ?= s390x
+cross:
+	JOBS=$(JOBS) tools/cross.sh $(ARCH) build-$(ARCH)
+
+windows:
+	JOBS=$(JOBS) tools/windows.sh build-windows
 
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose

@@ -1,32 +1,32 @@
 bench::section "loops (per pass, trivial body)"
 
-# Each loop runs inside a procedure, so the body and its variables are
-# compiled the same way for every contender.
+# Each loop runs inside a procedure, as loops in real code do.  There [for]
+# is compiled into the procedure's own code, its variables becoming the
+# procedure's locals, while the body of [loop] stays a script of its own.
 set passes 200000
 proc bench::ourLoop {n} { loop i 0 $n {set x $i} }
 proc bench::forLoop {n} { for {set i 0} {$i <= $n} {incr i} {set x $i} }
 
-# The best times of two scripts measured in alternating rounds, so that a
-# change in the machine's load between them does not enter their ratio.
-if {[info commands bench::alternate] eq ""} {
-    proc bench::alternate {ours peer n rounds} {
-        set best [list Inf Inf]
-        for {set r 0} {$r < $rounds} {incr r} {
-            set i 0
-            foreach script [list $ours $peer] {
-                set t [lindex [uplevel 1 [list time $script $n]] 0]
-                if {$t < [lindex $best $i]} {lset best $i $t}
-                incr i
-            }
-        }
-        return $best
-    }
-}
-lassign [bench::alternate {bench::ourLoop $passes} {bench::forLoop $passes} 3 9] ours peer
+lassign [bench::alternating {bench::ourLoop $passes} {bench::forLoop $passes} 3 9] ours peer
 set ours [expr {$ours / ($passes + 1.0)}]
 set peer [expr {$peer / ($passes + 1.0)}]
 bench::compare "loop i 0 \$n {set x \$i}" $ours "for {set i 0} {\$i <= \$n} ..." $peer
 bench::goal "loop per pass vs compiled for" [expr {$peer / $ours}] 0.5
+
+# A script of its own finds its variables by name, unless the procedure
+# already has them as locals.  The same loops in procedures that set i and x
+# first show the cost of a pass without the lookups by name; [for] in a
+# script of its own (through eval) shows what Tcl's own loop costs when it
+# looks its variables up by name as the body of [loop] does.
+proc bench::ourLocalLoop {n} { set i 0; set x 0; loop i 0 $n {set x $i} }
+proc bench::forLocalLoop {n} { set i 0; set x 0; for {set i 0} {$i <= $n} {incr i} {set x $i} }
+lassign [bench::alternating {bench::ourLocalLoop $passes} {bench::forLocalLoop $passes} 3 9] oursLocal peerLocal
+bench::compare "loop, i and x local first" [expr {$oursLocal / ($passes + 1.0)}] \
+    "for, i and x local first" [expr {$peerLocal / ($passes + 1.0)}]
+proc bench::evalForLoop {n} { eval {for {set i 0} {$i <= $n} {incr i} {set x $i}} }
+lassign [bench::alternating {bench::ourLoop $passes} {bench::evalForLoop $passes} 3 9] oursNamed peerNamed
+bench::compare "loop i 0 \$n {set x \$i}" [expr {$oursNamed / ($passes + 1.0)}] \
+    "eval {for ...}, names looked up" [expr {$peerNamed / ($passes + 1.0)}]
 
 # TclX has a loop command of its own: it lives in a child interpreter so that
 # the two do not meet.

@@ -7,23 +7,6 @@
 
 bench::section "leval against lmap, 100k words"
 
-# The best times of two scripts measured in alternating rounds, so that a
-# change in the machine's load between them does not enter their ratio.
-if {[info commands bench::alternate] eq ""} {
-    proc bench::alternate {ours peer n rounds} {
-        set best [list Inf Inf]
-        for {set r 0} {$r < $rounds} {incr r} {
-            set i 0
-            foreach script [list $ours $peer] {
-                set t [lindex [uplevel 1 [list time $script $n]] 0]
-                if {$t < [lindex $best $i]} {lset best $i $t}
-                incr i
-            }
-        }
-        return $best
-    }
-}
-
 expr {srand(36)}
 set words {}
 for {set i 0} {$i < 100000} {incr i} {
@@ -35,7 +18,7 @@ for {set i 0} {$i < 100000} {incr i} {
 }
 proc bench::levalLen {w} {string length $w}
 
-lassign [bench::alternate {leval $words {string length}} {lmap w $words {string length $w}} 3 9] ours peer
+lassign [bench::alternating {leval $words {string length}} {lmap w $words {string length $w}} 3 9] ours peer
 bench::compare "leval \$words {string length}" $ours "lmap w \$words {string length \$w}" $peer
 bench::goal "leval {string length} vs lmap, 100k" [expr {$peer / double($ours)}] 0.9
 

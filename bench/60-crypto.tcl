@@ -1,7 +1,9 @@
 # Binary data: hash (SHA-256) and encrypt/decrypt (XTEA frame), on 64 MiB of
 # random bytes for throughput and on 64-byte messages for per-call cost.
 # hash is compared with tcllib's sha2::sha256 -bin (with its C accelerator)
-# and with `openssl dgst -sha256` reading the same bytes from a file.
+# and with `openssl dgst -sha256` reading the same bytes from a file; the
+# cipher with Crypto++'s XTEA (bench/peers, when it was built); hash -file
+# with sha256sum, whole processes, and its memory on a 1 GiB file.
 
 namespace eval bench::crypto {
     package require sha256
@@ -69,5 +71,94 @@ namespace eval bench::crypto {
     set cipher [encrypt secretkey $small]
     puts [format "  %-44s %12.3f us" "encrypt, 64 bytes" [bench::usec {encrypt secretkey $::bench::crypto::small} 20000]]
     puts [format "  %-44s %12.3f us" "decrypt, 72-byte ciphertext" [bench::usec {decrypt secretkey $::bench::crypto::cipher} 20000]]
+
+    # Goals against Crypto++'s XTEA in electronic codebook mode over the same
+    # number of bytes (the whole ciphertext) at 1 MiB, and at 64 bytes
+    # against the code before the vector kernels (encryptBefore and
+    # decryptBefore, bench/peers: the same glue over the portable kernel),
+    # which the calls must not be slower than.
+    set peers [file join $::buildDir bench libzvbenchpeers[info sharedlibextension]]
+    if {[file exists $peers]} {
+        load $peers Zvbenchpeers
+        variable key16 "secretkey[string repeat \xAA 7]"
+        variable mib [string range $big 0 [expr {(1 << 20) - 1}]]
+        variable mibCipher [encrypt secretkey $mib]
+        set n [string length $mib]
+        set enc [bench::usec {encrypt secretkey $::bench::crypto::mib} 50 5]
+        set dec [bench::usec {decrypt secretkey $::bench::crypto::mibCipher} 50 5]
+        set peerEnc [bench::usec {cryptoppXtea encrypt $::bench::crypto::key16 $::bench::crypto::mibCipher} 5 5]
+        set peerDec [bench::usec {cryptoppXtea decrypt $::bench::crypto::key16 $::bench::crypto::mibCipher} 5 5]
+        throughput "encrypt, 1 MiB" $n $enc "Crypto++ XTEA (ECB)" $peerEnc
+        throughput "decrypt, 1 MiB" $n $dec "Crypto++ XTEA (ECB)" $peerDec
+        bench::goal "encrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerEnc / $enc}] 25
+        bench::goal "decrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerDec / $dec}] 25
+        bench::goal "encrypt, 1 MiB, GB/s" [expr {$n / $enc / 1000.0}] 2.5 ""
+        bench::goal "decrypt, 1 MiB, GB/s" [expr {$n / $dec / 1000.0}] 2.5 ""
+        lassign [bench::alternating {encrypt secretkey $::bench::crypto::small} \
+                     {encryptBefore secretkey $::bench::crypto::small} 100000] now before
+        bench::goal "encrypt, 64 B, vs the code before" [expr {$before / $now}] 1
+        lassign [bench::alternating {decrypt secretkey $::bench::crypto::cipher} \
+                     {decryptBefore secretkey $::bench::crypto::cipher} 100000] now before
+        bench::goal "decrypt, 64 B, vs the code before" [expr {$before / $now}] 1
+        if {[encryptBefore secretkey $small] ne $cipher || [decryptBefore secretkey $cipher] ne $small} {
+            puts "  MISMATCH: the code before gives other bytes"
+        }
+        unset mib mibCipher
+    } else {
+        puts "  note: bench/peers not built (Crypto++ missing): no XTEA comparison"
+    }
+
+    # hash -file: a 64 MiB file hashed by a whole tclsh process against
+    # sha256sum, and the peak memory of hashing a 1 GiB (sparse) file beyond
+    # what tclsh with the library loaded already holds.
+    set sha256sum [auto_execok sha256sum]
+    set out [file tempfile path]
+    fconfigure $out -translation binary
+    puts -nonewline $out $big
+    close $out
+    set script [file join [file dirname $path] zvbench-hashfile.tcl]
+    set f [open $script w]
+    puts $f [list lappend auto_path [file normalize $::buildDir]]
+    puts $f {
+        package require zoVormel
+        proc peak {} {
+            if {[catch {open /proc/self/status} f]} {return -1}
+            set text [read $f]
+            close $f
+            expr {[regexp {VmHWM:\s+(\d+)} $text -> kib] ? $kib : -1}
+        }
+        lassign $argv mode file
+        if {$mode eq "memory"} {
+            hash -file [info script]
+            set before [peak]
+            hash -file $file
+            puts [expr {[peak] - $before}]
+        } else {
+            binary scan [hash -file $file] H* hex
+            puts "$hex  $file"
+        }
+    }
+    close $f
+    set tclsh [info nameofexecutable]
+    if {$sha256sum ne ""} {
+        if {[exec $tclsh $script digest $path] ne [exec {*}$sha256sum $path]} {
+            puts "  MISMATCH: hash -file and sha256sum disagree"
+        }
+        set ours [bench::usec [list exec $tclsh $script digest $path] 1 5]
+        set peer [bench::usec [list exec {*}$sha256sum $path] 1 5]
+        throughput "hash -file, 64 MiB, whole tclsh process" $size $ours "sha256sum (process)" $peer
+        bench::goal "hash -file vs sha256sum, 64 MiB, whole process" [expr {double($peer) / $ours}] 1.2
+    }
+    file delete $path
+    set sparse [file join [file dirname $path] zvbench-1gib.bin]
+    set f [open $sparse w]
+    chan truncate $f [expr {1 << 30}]
+    close $f
+    set extra [exec $tclsh $script memory $sparse]
+    file delete $sparse $script
+    if {$extra >= 0} {
+        puts [format "  %-44s %9.1f MiB" "hash -file, 1 GiB: peak beyond tclsh's own" [expr {$extra / 1024.0}]]
+        bench::goal "hash -file 1 GiB: MiB left of 16 beyond tclsh's own" [expr {16 - $extra / 1024.0}] 0 ""
+    }
     unset big cipher
 }

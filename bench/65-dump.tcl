@@ -76,6 +76,36 @@ namespace eval bench::dump {
     bench::compare "checksum (16-bit), 64 bytes" [bench::usec {checksum $small} 100000] \
         "zlib crc32" [bench::usec {zlib crc32 $small} 100000]
 
+    # Goals: CRC-32 and the 16-bit check against zlib at 1 MiB, throughput
+    # in cache (256 KiB, repeated), and the per-call cost at 64 bytes against
+    # the code before the wide folding (checksumBefore, bench/peers: the same
+    # glue over the 128-bit carry-less multiply), which it must not exceed.
+    set mib [string range $big 0 [expr {(1 << 20) - 1}]]
+    set ours32 [bench::usec {checksum -size 32 $mib} 200 5]
+    set ours16 [bench::usec {checksum $mib} 200 5]
+    set zlib [bench::usec {zlib crc32 $mib} 200 5]
+    compareRate "checksum -size 32, 1 MiB" $ours32 "zlib crc32" $zlib [string length $mib]
+    compareRate "checksum (16-bit), 1 MiB" $ours16 "zlib crc32" $zlib [string length $mib]
+    bench::goal "checksum -size 32 vs zlib crc32, 1 MiB" [expr {$zlib / $ours32}] 5
+    bench::goal "checksum (16-bit) vs zlib crc32, 1 MiB" [expr {$zlib / $ours16}] 5
+    set cached [string range $big 0 [expr {(256 << 10) - 1}]]
+    set gbs32 [expr {[string length $cached] / [bench::usec {checksum -size 32 $cached} 1000 5] / 1000.0}]
+    set gbs16 [expr {[string length $cached] / [bench::usec {checksum $cached} 1000 5] / 1000.0}]
+    puts [format "  %-44s %9.1f GB/s" "checksum -size 32, 256 KiB in cache" $gbs32]
+    puts [format "  %-44s %9.1f GB/s" "checksum (16-bit), 256 KiB in cache" $gbs16]
+    bench::goal "checksum -size 32 in cache, GB/s" $gbs32 35 ""
+    bench::goal "checksum (16-bit) in cache, GB/s" $gbs16 35 ""
+    set peers [file join $::buildDir bench libzvbenchpeers[info sharedlibextension]]
+    if {[file exists $peers] && [info commands checksumBefore] eq ""} {
+        load $peers Zvbenchpeers
+    }
+    if {[info commands checksumBefore] ne ""} {
+        lassign [bench::alternating {checksum -size 32 $small} {checksumBefore -size 32 $small} 100000] now before
+        bench::goal "checksum -size 32, 64 B, vs the code before" [expr {$before / $now}] 1
+        lassign [bench::alternating {checksum $small} {checksumBefore $small} 100000] now before
+        bench::goal "checksum (16-bit), 64 B, vs the code before" [expr {$before / $now}] 1
+    }
+
     set dump [string range $big 0 [expr {(16 << 20) - 1}]]
     set sample [string range $dump 0 4100]
     if {[hexdump $sample] ne [tclHexdump $sample]} {
@@ -83,5 +113,5 @@ namespace eval bench::dump {
     }
     compareRate "hexdump, 16 MiB" [bench::usec {hexdump $dump} 1 2] \
         "binary scan/format formatter" [bench::usec {tclHexdump $dump} 1 1] [string length $dump]
-    unset big dump
+    unset big dump mib cached
 }

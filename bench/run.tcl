@@ -34,6 +34,20 @@ namespace eval bench {
                   $label $ours $peerLabel $peer [expr {$peer / double($ours)}]]
     }
 
+    # Microseconds per call of two scripts, as the medians of rounds of n
+    # calls that alternate between them, so that a change in the machine's
+    # speed during the run reaches both alike: {usA usB}.
+    proc alternating {scriptA scriptB n {rounds 11}} {
+        set a {}
+        set b {}
+        for {set r 0} {$r < $rounds} {incr r} {
+            lappend a [lindex [uplevel 1 [list time $scriptA $n]] 0]
+            lappend b [lindex [uplevel 1 [list time $scriptB $n]] 0]
+        }
+        set middle [expr {$rounds / 2}]
+        list [lindex [lsort -real $a] $middle] [lindex [lsort -real $b] $middle]
+    }
+
     proc section {title} {
         puts "\n== $title"
     }

@@ -13,6 +13,7 @@
 
 set(ZV_CORE_PATTERNS
   binary/byteorder*.cpp
+  binary/cpu_x86*.cpp
   binary/crc*.cpp
   binary/hexdump_core*.cpp
   binary/sha256*.cpp

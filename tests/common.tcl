@@ -1,14 +1,16 @@
 # common.tcl --
 #
 #   Shared set-up of the script-level tests.  The library stands beside some
-#   of Tcl's own commands (try, throw, min, max), so most files load it into
-#   child interpreters and the test harness keeps Tcl's own versions;
-#   coexist.test loads it into the interpreter that runs its tests.
+#   of Tcl's own commands (try, throw), so most files load it into child
+#   interpreters and the test harness keeps Tcl's own versions; coexist.test
+#   and mathfunc.test load it into the interpreter that runs their tests.
 #
 #     zv script            evaluates script in the shared child interpreter
 #     zvtest::child ?-safe?  a fresh child (or safe child) with the library
 #     zvtest::olderChild version  a fresh child that claims an older Tcl
 #                          version, with the library loaded after the claim
+#                          (what it registers follows the claim; real older
+#                          interpreters are tested by make compat)
 #     zvtest::finish       reports, cleans up and exits non-zero on failure
 
 package require tcltest 2

@@ -91,16 +91,15 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "LENGTH"});
         return SetErrorMessage(interp, kDataLengthMessage);
     }
-    // Deciphered in the result's own bytes, then the data moved to the front.
+    // Deciphered straight into the result's bytes: room for everything after
+    // the length word, cut to the recorded length.
     ObjRef result(Tcl_NewObj());
-    unsigned char *buffer = Tcl_SetByteArrayLength(result.get(), length);
-    std::memcpy(buffer, data, static_cast<std::size_t>(length));
-    const int plainLength = zv::xtea::DecryptFrame(args.keyWords, buffer, length);
+    unsigned char *buffer = Tcl_SetByteArrayLength(result.get(), length - 4);
+    const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, buffer);
     if (plainLength < 0) {
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
         return SetErrorMessage(interp, kUndecryptableMessage);
     }
-    std::memmove(buffer, buffer + 4, static_cast<std::size_t>(plainLength));
     Tcl_SetByteArrayLength(result.get(), plainLength);
     Tcl_SetObjResult(interp, result.get());
     return TCL_OK;

@@ -39,7 +39,7 @@ inline std::uint32_t Lookup32(std::size_t top, std::uint32_t w) noexcept
 
 }  // namespace
 
-std::uint16_t check16Portable(std::span<const std::uint8_t> data) noexcept
+std::uint16_t check16Portable(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
     const auto &t = kTables16;
     const std::uint8_t *p = data.data();
@@ -51,7 +51,7 @@ std::uint16_t check16Portable(std::span<const std::uint8_t> data) noexcept
     // of their power (kTables16[k] holds x^(16 + 8k)), the last two are
     // below x^16 and are added as they are.  Words are read big-endian, so
     // the result does not depend on the host's byte order.
-    std::uint16_t reg = 0;
+    std::uint16_t reg = check;
     while (n >= 16) {
         const std::uint32_t w0 = LoadBigEndian32(p);
         const std::uint32_t w1 = LoadBigEndian32(p + 4);
@@ -96,31 +96,81 @@ std::uint32_t crc32Register(std::uint32_t reg, std::span<const std::uint8_t> dat
     return reg;
 }
 
-std::uint32_t crc32Portable(std::span<const std::uint8_t> data) noexcept
+std::uint32_t crc32Portable(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    return ~crc32Register(0xFFFFFFFFu, data);
+    return ~crc32Register(~crc, data);
 }
+
+namespace {
+
+// The implementations this processor runs best, and the length from which
+// the long-message one takes over from the short-message one (the wide
+// forms hand short messages to the 128-bit code themselves; calling that
+// directly saves a step on every short call).
+struct Choice {
+    Check16Function long16, short16;
+    Crc32Function long32, short32;
+    std::size_t longFrom;
+};
+
+Choice Choose() noexcept
+{
+    Choice c{check16Portable, check16Portable, crc32Portable, crc32Portable, 0};
+    if (haveCarrylessMultiply()) {
+        c = {check16CarrylessMultiply, check16CarrylessMultiply, crc32CarrylessMultiply, crc32CarrylessMultiply, 0};
+    }
+    if (haveVector512()) {
+        c.long16 = check16Vector512;
+        c.long32 = crc32Vector512;
+        c.longFrom = kVector512From;
+    } else if (haveVector256()) {
+        c.long16 = check16Vector256;
+        c.long32 = crc32Vector256;
+        c.longFrom = kVector256From;
+    }
+    return c;
+}
+
+// Chosen when the library is loaded, before any call can be made.
+const Choice kChosen = Choose();
+
+const Choice &Chosen() noexcept
+{
+    return kChosen;
+}
+
+}  // namespace
 
 Check16Function selectedCheck16() noexcept
 {
-    static const Check16Function chosen = haveCarrylessMultiply() ? check16CarrylessMultiply : check16Portable;
-    return chosen;
+    return Chosen().long16;
 }
 
 Crc32Function selectedCrc32() noexcept
 {
-    static const Crc32Function chosen = haveCarrylessMultiply() ? crc32CarrylessMultiply : crc32Portable;
-    return chosen;
+    return Chosen().long32;
+}
+
+std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
+    const Choice &c = Chosen();
+    return (data.size() >= c.longFrom ? c.long16 : c.short16)(check, data);
+}
+
+std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
+    const Choice &c = Chosen();
+    return (data.size() >= c.longFrom ? c.long32 : c.short32)(crc, data);
 }
 
 std::uint16_t check16(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCheck16()(data);
+    return check16(0, data);
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> data) noexcept
 {
-    return selectedCrc32()(data);
+    return crc32(0, data);
 }
 
 }  // namespace zv::crc

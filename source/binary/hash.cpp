@@ -5,16 +5,40 @@
  */
 #include "internal/zovormel.h"
 
+#include "binary/byte_source.h"
 #include "binary/sha256.h"
+
+namespace {
+
+void AddToDigest(void *context, const std::uint8_t *bytes, std::size_t count)
+{
+    static_cast<zv::sha256::Stream *>(context)->update(bytes, count);
+}
+
+}  // namespace
 
 /*
  * hash data
- *   Returns the SHA-256 digest of the bytes of data as a byte array of 32
- *   bytes.  A string contributes the low 8 bits of each character.  The
- *   argument is not changed.
+ * hash -file name
+ * hash -channel chan
+ *   Returns the SHA-256 digest of the bytes of data, of the file name (read
+ *   in binary) or of what remains to be read from chan, as a byte array of
+ *   32 bytes.  A string contributes the low 8 bits of each character.  The
+ *   argument is not changed; a file or channel is read in blocks, so its
+ *   size does not matter.
  */
 int HashObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
+    if (objc == 3 && zv::binary::IsByteSourceOption(objv[1])) {
+        zv::sha256::Stream stream;
+        if (zv::binary::ReadByteSource(interp, objv[1], objv[2], AddToDigest, &stream) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        unsigned char digest[kSha256DigestSize];
+        stream.finish(digest);
+        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, kSha256DigestSize));
+        return TCL_OK;
+    }
     if (objc != 2) {
         Tcl_WrongNumArgs(interp, 1, objv, "data");
         return TCL_ERROR;

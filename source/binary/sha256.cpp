@@ -164,6 +164,59 @@ void digestWith(BlockFunction compress, const std::uint8_t *data, int length, st
     }
 }
 
+Stream::Stream(BlockFunction compress) noexcept : compress_(compress)
+{
+    for (int i = 0; i < 8; ++i) {
+        state_[i] = kInitialHash[i];
+    }
+}
+
+void Stream::update(const std::uint8_t *data, std::size_t length) noexcept
+{
+    if (length == 0) {
+        return;
+    }
+    bytes_ += length;
+    if (used_ > 0) {
+        const std::size_t take = length < 64 - used_ ? length : 64 - used_;
+        std::memcpy(partial_ + used_, data, take);
+        used_ += take;
+        data += take;
+        length -= take;
+        if (used_ < 64) {
+            return;
+        }
+        compress_(state_, partial_, 1);
+        used_ = 0;
+    }
+    // Whole blocks straight from the caller's bytes.
+    compress_(state_, data, length / 64);
+    data += length & ~std::size_t{63};
+    length %= 64;
+    if (length > 0) {
+        std::memcpy(partial_, data, length);
+        used_ = length;
+    }
+}
+
+void Stream::finish(std::uint8_t *digest) noexcept
+{
+    // As in digestWith: the 0x80 marker, zero fill and the bit count most
+    // significant byte first, in one final block or two.
+    std::uint8_t tail[128] = {};
+    std::memcpy(tail, partial_, used_);
+    tail[used_] = 0x80;
+    const std::size_t tailBlocks = used_ <= 55 ? 1 : 2;
+    std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
+    const std::uint64_t bits = bytes_ << 3;
+    zv::byteorder::StoreBigEndian32(lengthField, static_cast<std::uint32_t>(bits >> 32));
+    zv::byteorder::StoreBigEndian32(lengthField + 4, static_cast<std::uint32_t>(bits));
+    compress_(state_, tail, tailBlocks);
+    for (int i = 0; i < 8; ++i) {
+        zv::byteorder::StoreBigEndian32(digest + 4 * i, state_[i]);
+    }
+}
+
 }  // namespace zv::sha256
 
 void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest)

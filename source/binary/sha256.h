@@ -42,6 +42,27 @@ BlockFunction selected() noexcept;
 // Sha256Digest through the given block function.
 void digestWith(BlockFunction compress, const std::uint8_t *data, int length, std::uint8_t *digest);
 
+// A digest of a message given in pieces of any size, for messages of any
+// length (the bit count is kept in 64 bits).  Holds one partial block.
+class Stream {
+  public:
+    explicit Stream(BlockFunction compress = selected()) noexcept;
+
+    // Adds length more message bytes.
+    void update(const std::uint8_t *data, std::size_t length) noexcept;
+
+    // Writes the 32-byte digest of everything added; the stream is then
+    // spent.
+    void finish(std::uint8_t *digest) noexcept;
+
+  private:
+    BlockFunction compress_;
+    std::uint32_t state_[8];
+    std::uint8_t partial_[64];
+    std::size_t used_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
 }  // namespace zv::sha256
 
 #endif

@@ -5,10 +5,8 @@
 
 #include <cstring>
 
-namespace {
-constexpr std::uint32_t kDelta = 0x9E3779B9;
-constexpr int kCycles = 32;
-}  // namespace
+using zv::xtea::kCycles;
+using zv::xtea::kDelta;
 
 void XteaEncipher(std::uint32_t *block, const std::uint32_t *key)
 {
@@ -41,40 +39,30 @@ using zv::byteorder::LoadLittleEndian32;
 using zv::byteorder::StoreBigEndian32;
 using zv::byteorder::StoreLittleEndian32;
 
-// The 32 cycles' round keys of one key: the sums of the running total and
-// the key word it selects, for the first and the second half of each cycle.
-struct Schedule {
-    std::uint32_t first[kCycles];
-    std::uint32_t second[kCycles];
+using zv::xtea::RoundKeys;
 
-    explicit Schedule(const std::uint32_t *key) noexcept
-    {
-        std::uint32_t sum = 0;
-        for (int i = 0; i < kCycles; ++i) {
-            first[i] = sum + key[sum & 3];
-            sum += kDelta;
-            second[i] = sum + key[(sum >> 11) & 3];
-        }
-    }
-};
+// From this many data bytes on, encrypting reads the data where it is
+// instead of copying it into the frame first.
+constexpr std::size_t kDirectLength = 512;
 
 inline std::uint32_t Mix(std::uint32_t v) noexcept
 {
     return ((v << 4) ^ (v >> 5)) + v;
 }
 
-// Enciphers (or deciphers) N consecutive 8-byte blocks at p in place, words
-// read with Load and written with Store.  The blocks are independent (no
-// chaining), so their rounds run side by side: the lane loops become vector
-// operations, and many lanes hide the latency of each round.
+// Enciphers (or deciphers) N consecutive 8-byte blocks from in to out
+// (which may be the same place), words read with Load and written with
+// Store.  The blocks are independent (no chaining), so their rounds run
+// side by side: the lane loops become vector operations, and many lanes
+// hide the latency of each round.
 template <int N, bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
           void (*Store)(std::uint8_t *, std::uint32_t)>
-void CipherBlocks(const Schedule &s, std::uint8_t *p) noexcept
+void CipherBlocks(const RoundKeys &s, const std::uint8_t *in, std::uint8_t *out) noexcept
 {
     std::uint32_t y[N], z[N];
     for (int l = 0; l < N; ++l) {
-        y[l] = Load(p + 8 * l);
-        z[l] = Load(p + 8 * l + 4);
+        y[l] = Load(in + 8 * l);
+        z[l] = Load(in + 8 * l + 4);
     }
     if constexpr (Encipher) {
         for (int i = 0; i < kCycles; ++i) {
@@ -96,33 +84,73 @@ void CipherBlocks(const Schedule &s, std::uint8_t *p) noexcept
         }
     }
     for (int l = 0; l < N; ++l) {
-        Store(p + 8 * l, y[l]);
-        Store(p + 8 * l + 4, z[l]);
+        Store(out + 8 * l, y[l]);
+        Store(out + 8 * l + 4, z[l]);
     }
 }
 
-// Runs CipherBlocks over the size bytes at p (a multiple of 8): 32 blocks at
-// a time, then 4, then one.
+// Runs CipherBlocks over the size bytes at in (a multiple of 8): 32 blocks
+// at a time, then 4, then one.
 template <bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
           void (*Store)(std::uint8_t *, std::uint32_t)>
-void CipherAll(const std::uint32_t *key, std::uint8_t *p, std::size_t size) noexcept
+void CipherAll(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size) noexcept
 {
-    const Schedule schedule(key);
     std::size_t offset = 0;
     for (; offset + 8 * 32 <= size; offset += 8 * 32) {
-        CipherBlocks<32, Encipher, Load, Store>(schedule, p + offset);
+        CipherBlocks<32, Encipher, Load, Store>(keys, in + offset, out + offset);
     }
     for (; offset + 8 * 4 <= size; offset += 8 * 4) {
-        CipherBlocks<4, Encipher, Load, Store>(schedule, p + offset);
+        CipherBlocks<4, Encipher, Load, Store>(keys, in + offset, out + offset);
     }
     for (; offset < size; offset += 8) {
-        CipherBlocks<1, Encipher, Load, Store>(schedule, p + offset);
+        CipherBlocks<1, Encipher, Load, Store>(keys, in + offset, out + offset);
     }
+}
+
+const zv::xtea::Kernel &ChooseKernel() noexcept
+{
+    if (zv::xtea::haveAvx512()) {
+        return zv::xtea::kAvx512Kernel;
+    }
+    if (zv::xtea::haveAvx2()) {
+        return zv::xtea::kAvx2Kernel;
+    }
+    return zv::xtea::kPortableKernel;
 }
 
 }  // namespace
 
 namespace zv::xtea {
+
+RoundKeys::RoundKeys(const std::uint32_t *key) noexcept
+{
+    std::uint32_t sum = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        first[i] = sum + key[sum & 3];
+        sum += kDelta;
+        second[i] = sum + key[(sum >> 11) & 3];
+    }
+}
+
+void encipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size)
+{
+    CipherAll<true, LoadBigEndian32, StoreLittleEndian32>(keys, in, out, size);
+}
+
+void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size)
+{
+    CipherAll<false, LoadLittleEndian32, StoreBigEndian32>(keys, in, out, size);
+}
+
+const Kernel kPortableKernel{"portable", encipherPortable, decipherPortable};
+const Kernel kAvx2Kernel{"AVX2", encipherAvx2, decipherAvx2};
+const Kernel kAvx512Kernel{"AVX-512", encipherAvx512, decipherAvx512};
+
+const Kernel &selectedKernel() noexcept
+{
+    static const Kernel &chosen = ChooseKernel();
+    return chosen;
+}
 
 bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words)
 {
@@ -147,31 +175,88 @@ int FrameSize(std::int64_t n)
 
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame)
 {
+    return EncryptFrame(key, data, n, frame, selectedKernel());
+}
+
+bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame,
+                  const Kernel &kernel)
+{
     const int size = FrameSize(n);
     if (size < 0) {
         return false;
     }
-    std::memset(frame, 0, static_cast<std::size_t>(size));
+    const RoundKeys keys(key);
+    const auto count = static_cast<std::size_t>(n);
     // The length word enters the cipher as the integer n: stored most
     // significant byte first here, it is read back like every data word.
-    StoreBigEndian32(frame, static_cast<std::uint32_t>(n));
-    if (n > 0) {
-        std::memcpy(frame + 4, data, static_cast<std::size_t>(n));
+    if (count < kDirectLength) {
+        // Short data: the frame assembled, then enciphered in one pass.
+        std::memset(frame, 0, static_cast<std::size_t>(size));
+        StoreBigEndian32(frame, static_cast<std::uint32_t>(n));
+        if (count > 0) {
+            std::memcpy(frame + 4, data, count);
+        }
+        kernel.encipher(keys, frame, frame, static_cast<std::size_t>(size));
+        return true;
     }
-    CipherAll<true, LoadBigEndian32, StoreLittleEndian32>(key, frame, static_cast<std::size_t>(size));
+    // Block 0 holds the length word and the first four data bytes; blocks
+    // 1 to whole lie within the data (frame offset 8b is data offset
+    // 8b - 4) and are enciphered straight from it; at most one block is
+    // left, the last data bytes and zero fill.
+    std::uint8_t first[8] = {};
+    StoreBigEndian32(first, static_cast<std::uint32_t>(n));
+    std::memcpy(first + 4, data, 4);
+    kernel.encipher(keys, first, frame, 8);
+    const std::size_t whole = (count - 4) / 8;
+    kernel.encipher(keys, data + 4, frame + 8, 8 * whole);
+    const std::size_t done = 8 + 8 * whole;
+    if (done < static_cast<std::size_t>(size)) {
+        std::uint8_t last[8] = {};
+        std::memcpy(last, data + done - 4, count - (done - 4));
+        kernel.encipher(keys, last, frame + done, 8);
+    }
     return true;
 }
 
 int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m)
 {
+    return DecryptFrame(key, buffer, m, selectedKernel());
+}
+
+int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m, const Kernel &kernel)
+{
     if (m <= 0 || m % 8 != 0) {
         return -1;
     }
-    CipherAll<false, LoadLittleEndian32, StoreBigEndian32>(key, buffer, static_cast<std::size_t>(m));
+    kernel.decipher(RoundKeys(key), buffer, buffer, static_cast<std::size_t>(m));
     const auto length = static_cast<std::int32_t>(LoadBigEndian32(buffer));
     if (length < 0 || length > m - 4) {
         return -1;
     }
+    return length;
+}
+
+int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data)
+{
+    return DecryptFrameTo(key, ciphertext, m, data, selectedKernel());
+}
+
+int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data,
+                   const Kernel &kernel)
+{
+    if (m <= 0 || m % 8 != 0) {
+        return -1;
+    }
+    // The first block decides whether the rest is worth deciphering.
+    const RoundKeys keys(key);
+    std::uint8_t first[8];
+    kernel.decipher(keys, ciphertext, first, 8);
+    const auto length = static_cast<std::int32_t>(LoadBigEndian32(first));
+    if (length < 0 || length > m - 4) {
+        return -1;
+    }
+    std::memcpy(data, first + 4, 4);
+    kernel.decipher(keys, ciphertext + 8, data + 4, static_cast<std::size_t>(m) - 8);
     return length;
 }
 

@@ -32,7 +32,7 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
         return Tcl_NewIntObj(static_cast<int>(value));
     }
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+    if (RunningTcl() >= zv::version::number(8, 4)) {
         return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
     }
 #endif
@@ -50,7 +50,7 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
 bool ReadLoopInteger(Tcl_Obj *word, double asDouble, std::int64_t *value)
 {
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+    if (RunningTcl() >= zv::version::number(8, 4)) {
         Tcl_WideInt wide;
         if (Tcl_GetWideIntFromObj(nullptr, word, &wide) != TCL_OK) {
             return false;

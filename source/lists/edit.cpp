@@ -154,7 +154,7 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
         // Room for every kept element is reserved up front (Tcl 8.5 and
         // later take a count without elements as room to keep); the kept
         // runs between the deleted positions go in one call each.
-        int room = OldestRunningTcl() >= zv::version::number(8, 5) ? keptCount : 0;
+        int room = RunningTcl() >= zv::version::number(8, 5) ? keptCount : 0;
         Tcl_Obj *fresh = Tcl_NewListObj(room, nullptr);
         work.adopt(fresh);
         int filled = 0, runStart = 0;

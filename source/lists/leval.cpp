@@ -124,7 +124,7 @@ class CallWords {
 Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, int count)
 {
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
-    if (OldestRunningTcl() >= zv::version::number(8, 4)) {
+    if (RunningTcl() >= zv::version::number(8, 4)) {
         if (Tcl_EvalTokensStandard(interp, tokens, count) != TCL_OK) {
             return nullptr;
         }

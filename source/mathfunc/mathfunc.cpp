@@ -3,140 +3,292 @@
  *
  *   The library's expr functions: round2, floor2, ceil2 (rounding to a
  *   multiple of a step), min, max, isdouble, isint, isodd, iseven, pi, e.
- *   One procedure serves each family; the client data picks the variant.
+ *   The arithmetic is in mathfunc/number.h; this file converts the
+ *   interpreter's values to and from it, in the two forms interpreters call:
+ *
+ *   - from Tcl 8.5 on, a function is the command ::tcl::mathfunc::NAME
+ *     (MathFuncObjCmd), which reads its argument objects itself with the
+ *     checks and messages of Tcl's own wrapper around Tcl_CreateMathFunc;
+ *   - older interpreters call Tcl_MathProc procedures with Tcl_Value
+ *     records, laid out as the running interpreter lays them out.
  */
 #include "internal/zovormel.h"
 #include "mathfunc/number.h"
+#include "mathfunc/value_record.h"
 
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
+#include <string_view>
+
+using zv::math::Function;
+using zv::math::Number;
+using zv::math::Outcome;
+using zv::math::Status;
 
 namespace {
 
-int Variant(ClientData clientData)
+constexpr const char *kTooLarge = "integer value too large to represent";
+
+/* The version of the Tcl library the process runs, as the library itself
+ * reports it (not the version its Tcl package may claim): it decides how
+ * argument records are laid out and what Tcl's wrapper says. */
+int TclLibraryVersion()
 {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(clientData));
+    static const int version = [] {
+        int major = 0, minor = 0, patchLevel = 0, type = 0;
+        Tcl_GetVersion(&major, &minor, &patchLevel, &type);
+        return zv::version::number(major, minor);
+    }();
+    return version;
 }
 
-/* An argument as a double.  Tcl 8.6 delivers integers that fit a long as
- * TCL_INT and, on hosts where long is narrower than 64 bits, wider ones as
- * TCL_WIDE_INT with the value in wideValue, which is read then. */
-double ReadNumber(const Tcl_Value &value)
+/* An integer result that does not fit 64 bits, or (where the interpreter
+ * or the headers have no wider integers) the interpreter's long. */
+int TooLarge(Tcl_Interp *interp)
 {
-    switch (value.type) {
-    case TCL_DOUBLE:
-        return value.doubleValue;
+    SetErrorMessage(interp, kTooLarge);
+    Tcl_SetErrorCode(interp, "ARITH", "IOVERFLOW", kTooLarge, static_cast<char *>(nullptr));
+    return TCL_ERROR;
+}
+
+int ReportFailure(Tcl_Interp *interp, Status status)
+{
+    if (status == Status::NotAnInteger) {
+        // Tcl's code for a double where an integer operand is needed.
+        SetErrorMessage(interp, "Operand must be an integer");
+        Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", "floating-point value", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TooLarge(interp);
+}
+
+/* ---- Tcl_Value records (interpreters before 8.5) ---------------------------
+ *
+ * The records are read and written in the running interpreter's layout
+ * (mathfunc/value_record.h), whatever the headers compiled against say:
+ * before Tcl 8.4 a record has no wideValue field and is shorter, and
+ * nothing past the interpreter's array is touched. */
+
+namespace record = zv::math::record;
+
+static_assert(sizeof(Tcl_ValueType) == sizeof(int) && int{TCL_INT} == record::kInt &&
+              int{TCL_DOUBLE} == record::kDouble && int{TCL_EITHER} == record::kEither);
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    case TCL_WIDE_INT:
-        return static_cast<double>(value.wideValue);
+static_assert(int{TCL_WIDE_INT} == record::kWideInt && sizeof(Tcl_Value) == sizeof(record::From84) &&
+              offsetof(Tcl_Value, intValue) == offsetof(record::From84, intValue) &&
+              offsetof(Tcl_Value, doubleValue) == offsetof(record::From84, doubleValue) &&
+              offsetof(Tcl_Value, wideValue) == offsetof(record::From84, wideValue));
+#else
+static_assert(sizeof(Tcl_Value) == sizeof(record::Before84) &&
+              offsetof(Tcl_Value, intValue) == offsetof(record::Before84, intValue) &&
+              offsetof(Tcl_Value, doubleValue) == offsetof(record::Before84, doubleValue));
 #endif
-    default:
-        return static_cast<double>(value.intValue);
+
+int CallWithValues(Function f, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
+{
+    static const record::Layout layout = record::layoutFor(TclLibraryVersion());
+    const auto *records = reinterpret_cast<const unsigned char *>(args);
+    Number numbers[2];
+    for (int i = 0; i < zv::math::argumentCount(f); ++i) {
+        numbers[i] = record::read(records, i, layout);
     }
+    Outcome outcome = zv::math::evaluate(f, numbers);
+    if (outcome.status != Status::Ok) {
+        return ReportFailure(interp, outcome.status);
+    }
+    if (!record::write(reinterpret_cast<unsigned char *>(result), outcome.value, layout)) {
+        return TooLarge(interp);
+    }
+    return TCL_OK;
 }
 
-/* Double if either argument is a double, else the wrapped 32-bit integer. */
-void SetTypedResult(const Tcl_Value *args, double value, Tcl_Value *result)
+Function Variant(Function first, ClientData clientData)
 {
-    if (args[0].type == TCL_DOUBLE || args[1].type == TCL_DOUBLE) {
-        result->type = TCL_DOUBLE;
-        result->doubleValue = value;
+    return static_cast<Function>(static_cast<int>(first) + IntFromClientData(clientData));
+}
+
+/* ---- argument objects (Tcl 8.5 and later) ---------------------------------- */
+
+/* An argument as Tcl's wrapper takes it: any value Tcl reads as a double
+ * that is a number; an integer when it is one that fits 64 bits, exactly.
+ * Integers beyond 64 bits are taken as doubles, as the wrapper takes them.
+ * (Tcl's wide-integer reader also accepts the unsigned 64-bit range,
+ * wrapped into the signed one; such a value is not the double Tcl reads,
+ * which tells it apart.) */
+bool ReadArgument(Tcl_Obj *obj, Number &number)
+{
+    static const Tcl_ObjType *const doubleType = Tcl_GetObjType("double");
+    double real;
+    if (Tcl_GetDoubleFromObj(nullptr, obj, &real) != TCL_OK) {
+        return false;
+    }
+    if (obj->typePtr == doubleType && doubleType != nullptr) {
+        number = Number::ofDouble(real);
+        return true;
+    }
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    Tcl_WideInt integer;
+    bool isInteger = Tcl_GetWideIntFromObj(nullptr, obj, &integer) == TCL_OK;
+#else
+    long integer;
+    bool isInteger = Tcl_GetLongFromObj(nullptr, obj, &integer) == TCL_OK;
+#endif
+    if (isInteger && static_cast<double>(integer) == real) {
+        number = Number::ofInteger(static_cast<std::int64_t>(integer));
     } else {
-        result->type = TCL_INT;
-        result->intValue = zv::math::wrapToInt32(value);
+        number = Number::ofDouble(real);
+    }
+    return true;
+}
+
+/* The result, set in the interpreter's result object when no one else holds
+ * it (as it is when a command starts), else in a new one. */
+void SetDoubleResult(Tcl_Interp *interp, double value)
+{
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
+    if (Tcl_IsShared(result)) {
+        Tcl_SetObjResult(interp, Tcl_NewDoubleObj(value));
+    } else {
+        Tcl_SetDoubleObj(result, value);
     }
 }
 
-struct Constants {
-    double pi;
-    double e;
-};
-
-/* Computed once for the process, on the first call of pi() or e(); a
- * function-local static is initialised exactly once even when two threads
- * make that first call together. */
-const Constants &CachedConstants()
+void SetIntegerResult(Tcl_Interp *interp, std::int64_t value)
 {
-    static const Constants constants{std::acos(0.0) + std::acos(0.0), std::exp(1.0)};
-    return constants;
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    if (Tcl_IsShared(result)) {
+        Tcl_SetObjResult(interp, Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value)));
+    } else {
+        Tcl_SetWideIntObj(result, static_cast<Tcl_WideInt>(value));
+    }
+#else
+    if (Tcl_IsShared(result)) {
+        Tcl_SetObjResult(interp, Tcl_NewLongObj(static_cast<long>(value)));
+    } else {
+        Tcl_SetLongObj(result, static_cast<long>(value));
+    }
+#endif
+}
+
+/* Tcl's wrapper names the function by the last part of the command word. */
+const char *FunctionName(Tcl_Obj *word)
+{
+    const char *name = Tcl_GetString(word);
+    std::string_view text(name);
+    auto cut = text.rfind("::");
+    if (cut != text.npos) {
+        return name + cut + 2;
+    }
+    return name;
+}
+
+int WrongArgumentCount(Tcl_Interp *interp, bool tooFew, Tcl_Obj *word)
+{
+    bool from86 = TclLibraryVersion() >= zv::version::number(8, 6);
+    const char *which = !tooFew ? "too many" : from86 ? "not enough" : "too few";
+    Tcl_Obj *message = Tcl_NewObj();
+    Tcl_AppendStringsToObj(message, which, " arguments for math function \"", FunctionName(word), "\"",
+                           static_cast<char *>(nullptr));
+    Tcl_SetObjResult(interp, message);
+    if (from86) {
+        Tcl_SetErrorCode(interp, "TCL", "WRONGARGS", static_cast<char *>(nullptr));
+    }
+    return TCL_ERROR;
+}
+
+int NotNumeric(Tcl_Interp *interp, Tcl_Obj *word)
+{
+    int length;
+    const char *bytes = Tcl_GetStringFromObj(word, &length);
+    bool octal = zv::math::looksLikeBadOctal(std::string_view(bytes, static_cast<std::size_t>(length)));
+    Tcl_Obj *message = Tcl_NewObj();
+    Tcl_AppendStringsToObj(message, "argument to math function didn't have numeric value",
+                           octal ? " (looks like invalid octal number)" : "", static_cast<char *>(nullptr));
+    Tcl_SetObjResult(interp, message);
+    return TCL_ERROR;
+}
+
+int DomainError(Tcl_Interp *interp)
+{
+    constexpr const char *kDomain = "domain error: argument not in valid range";
+    SetErrorMessage(interp, kDomain);
+    Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", kDomain, static_cast<char *>(nullptr));
+    return TCL_ERROR;
 }
 
 }  // namespace
 
 /*
- * round2(x, step), floor2(x, step), ceil2(x, step)
- *   x rounded to a multiple of step: to the nearest (half-way values up for a
- *   positive step), down or up.  A step of 0 gives not-a-number (an integer 0
- *   when both arguments are integers).
+ * ::tcl::mathfunc::NAME ?arg ...?  (the client data is the function)
+ *   One call of the function.  A wrong argument count, an argument that is
+ *   no number and a result that is not a number fail with the messages
+ *   (and error codes) of Tcl's wrapper around Tcl_CreateMathFunc.
  */
-int RoundToStepFunc(ClientData clientData, Tcl_Interp *, Tcl_Value *args, Tcl_Value *result)
+int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    double x = ReadNumber(args[0]);
-    double step = ReadNumber(args[1]);
-    double value;
-    switch (Variant(clientData)) {
-    case 0:
-        value = step * std::floor((step / 2.0 + x) / step);
-        break;
-    case 1:
-        value = step * std::floor(x / step);
-        break;
-    default:
-        value = step * std::ceil(x / step);
-        break;
+    auto function = static_cast<Function>(IntFromClientData(clientData));
+    int count = zv::math::argumentCount(function);
+    if (objc != count + 1) {
+        return WrongArgumentCount(interp, objc < count + 1, objv[0]);
     }
-    SetTypedResult(args, value, result);
+    Number args[2];
+    for (int i = 0; i < count; ++i) {
+        if (!ReadArgument(objv[i + 1], args[i])) {
+            return NotNumeric(interp, objv[i + 1]);
+        }
+    }
+    Outcome outcome = zv::math::evaluate(function, args);
+    if (outcome.status != Status::Ok) {
+        return ReportFailure(interp, outcome.status);
+    }
+    const Number &value = outcome.value;
+    if (value.isDouble) {
+        if (std::isnan(value.real)) {
+            return DomainError(interp);
+        }
+        SetDoubleResult(interp, value.real);
+        return TCL_OK;
+    }
+#if !ZOVORMEL_HAVE_WIDE_VALUE
+    if (!zv::math::record::fitsLong(value.integer)) {
+        return TooLarge(interp);
+    }
+#endif
+    SetIntegerResult(interp, value.integer);
     return TCL_OK;
 }
 
 /*
- * min(x, y), max(x, y)
- *   The smaller or larger argument; when they compare equal, the second.
+ * The Tcl_MathProc procedures, one per family; the client data picks the
+ * variant, in the order of zv::math::Function.
+ *   round2(x, step), floor2(x, step), ceil2(x, step)   (0, 1, 2)
+ *   min(x, y), max(x, y)                               (0, 1)
+ *   isdouble(x), isint(x)                              (0, 1)
+ *   isodd(n), iseven(n)                                (0, 1)
+ *   pi(), e()                                          (0, 1)
  */
-int MinMaxFunc(ClientData clientData, Tcl_Interp *, Tcl_Value *args, Tcl_Value *result)
+int RoundToStepFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    double x = ReadNumber(args[0]);
-    double y = ReadNumber(args[1]);
-    double value = Variant(clientData) == 1 ? (x > y ? x : y) : (x < y ? x : y);
-    SetTypedResult(args, value, result);
-    return TCL_OK;
+    return CallWithValues(Variant(Function::Round2, clientData), interp, args, result);
 }
 
-/*
- * isdouble(x), isint(x)
- *   1 or 0 according to the form in which the interpreter delivered x.
- */
-int TypeTestFunc(ClientData clientData, Tcl_Interp *, Tcl_Value *args, Tcl_Value *result)
+int MinMaxFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    bool isDouble = args[0].type == TCL_DOUBLE;
-    result->type = TCL_INT;
-    result->intValue = (Variant(clientData) == 0) == isDouble ? 1 : 0;
-    return TCL_OK;
+    return CallWithValues(Variant(Function::Min, clientData), interp, args, result);
 }
 
-/*
- * isodd(n), iseven(n)
- *   (n + 0) rem 2 or (n + 1) rem 2 in 32-bit arithmetic: 1 or -1 for yes
- *   (the sign follows n), 0 for no.  n must arrive as an integer.
- */
+int TypeTestFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
+{
+    return CallWithValues(Variant(Function::IsDouble, clientData), interp, args, result);
+}
+
 int ParityFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    if (args[0].type != TCL_INT) {
-        return SetErrorMessage(interp, "Operand must be an integer");
-    }
-    auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long>(args[0].intValue)));
-    result->type = TCL_INT;
-    result->intValue = zv::math::parity(n, Variant(clientData));
-    return TCL_OK;
+    return CallWithValues(Variant(Function::IsOdd, clientData), interp, args, result);
 }
 
-/*
- * pi(), e()
- */
-int ConstantFunc(ClientData clientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *result)
+int ConstantFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    const Constants &constants = CachedConstants();
-    result->type = TCL_DOUBLE;
-    result->doubleValue = Variant(clientData) == 1 ? constants.e : constants.pi;
-    return TCL_OK;
+    return CallWithValues(Variant(Function::Pi, clientData), interp, args, result);
 }

@@ -5,6 +5,7 @@
  *   functions and commands, and the [/#] command.
  */
 #include "internal/zovormel.h"
+#include "mathfunc/number.h"
 
 #include <array>
 #include <atomic>
@@ -33,18 +34,29 @@ struct CommandRow {
     bool versionAsClientData = false;
 };
 
+/* One row of the math-function table: the script name, the Tcl_MathProc
+ * procedure and client data that interpreters before 8.5 get, and the
+ * function that the command form of 8.5 and later computes. */
+struct MathFuncRow {
+    const char *name;
+    Tcl_MathProc *proc;
+    int clientData;
+    zv::math::Function function;
+};
+
+using zv::math::Function;
 constexpr std::array kMathFuncs{
-    MathFuncRow{"round2", 2, RoundToStepFunc, 0},
-    MathFuncRow{"floor2", 2, RoundToStepFunc, 1},
-    MathFuncRow{"ceil2", 2, RoundToStepFunc, 2},
-    MathFuncRow{"min", 2, MinMaxFunc, 0},
-    MathFuncRow{"max", 2, MinMaxFunc, 1},
-    MathFuncRow{"isdouble", 1, TypeTestFunc, 0},
-    MathFuncRow{"isint", 1, TypeTestFunc, 1},
-    MathFuncRow{"isodd", 1, ParityFunc, 0},
-    MathFuncRow{"iseven", 1, ParityFunc, 1},
-    MathFuncRow{"pi", 0, ConstantFunc, 0},
-    MathFuncRow{"e", 0, ConstantFunc, 1},
+    MathFuncRow{"round2", RoundToStepFunc, 0, Function::Round2},
+    MathFuncRow{"floor2", RoundToStepFunc, 1, Function::Floor2},
+    MathFuncRow{"ceil2", RoundToStepFunc, 2, Function::Ceil2},
+    MathFuncRow{"min", MinMaxFunc, 0, Function::Min},
+    MathFuncRow{"max", MinMaxFunc, 1, Function::Max},
+    MathFuncRow{"isdouble", TypeTestFunc, 0, Function::IsDouble},
+    MathFuncRow{"isint", TypeTestFunc, 1, Function::IsInt},
+    MathFuncRow{"isodd", ParityFunc, 0, Function::IsOdd},
+    MathFuncRow{"iseven", ParityFunc, 1, Function::IsEven},
+    MathFuncRow{"pi", ConstantFunc, 0, Function::Pi},
+    MathFuncRow{"e", ConstantFunc, 1, Function::E},
 };
 
 constexpr std::array kCommands{
@@ -78,50 +90,36 @@ constexpr std::array kCommands{
     CommandRow{"/#", CommentObjCmd, 0},
 };
 
-/* Registers one expr function.  From Tcl 8.5 on, Tcl_CreateMathFunc makes
- * the command ::tcl::mathfunc::NAME around the procedure; that wrapper is
- * kept aside and a direct command takes its place, which spares plain
- * integer and double arguments the wrapper's conversions and hands
- * everything else to it.  Tcl 8.5 and later define min() and max() for any
- * number of arguments, and other libraries call them so: Tcl's own is kept
- * too, for the calls with other than two arguments.  Older interpreters get
- * the plain registration. */
-void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, Tcl_ValueType *argTypes, int tclVersion)
+/* Registers one expr function.  From Tcl 8.5 on an expr function is the
+ * command ::tcl::mathfunc::NAME, made here directly; Tcl 8.5 and later have
+ * min() and max() of their own, for any number of arguments, and those stay
+ * as they are.  Older interpreters get Tcl_CreateMathFunc with two
+ * TCL_EITHER arguments (or one, or none). */
+void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, int tclVersion)
 {
-    if (tclVersion < zv::version::number(8, 5)) {
-        Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
+    if (tclVersion >= zv::version::number(8, 5)) {
+        if (row.proc == MinMaxFunc) {
+            return;
+        }
+        char command[64];
+        std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
+        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, AsClientData(static_cast<int>(row.function)),
+                             nullptr);
         return;
     }
-    char command[64], wrapper[64];
-    std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
-    std::snprintf(wrapper, sizeof wrapper, "::zoVormel::mathfunc::%s", row.name);
-
-    if (row.proc == MinMaxFunc) {
-        StashCommand(interp, command, BuiltinName(row.name).c_str());
-    }
-    Tcl_CreateMathFunc(interp, row.name, row.argCount, argTypes, row.proc, AsClientData(row.clientData));
-    Tcl_DeleteCommand(interp, wrapper);  // from an earlier load into this interpreter
-    if (StashCommand(interp, command, wrapper)) {
-        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, NewMathFuncCommand(row),
-                             DeleteMathFuncCommand);
-    }
+    static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
+    Tcl_CreateMathFunc(interp, row.name, zv::math::argumentCount(row.function), argTypes, row.proc,
+                       AsClientData(row.clientData));
 }
 
-/* Lowered by each load to the version of the interpreter loaded into. */
-std::atomic<int> oldestRunningTcl{-1};
-
-void NoteRunningTcl(int version)
-{
-    int seen = oldestRunningTcl.load();
-    while ((seen < 0 || version < seen) && !oldestRunningTcl.compare_exchange_weak(seen, version)) {
-    }
-}
+/* Set by the first load; two first loads on two threads set the same. */
+std::atomic<int> runningTcl{-1};
 
 }  // namespace
 
-int OldestRunningTcl() noexcept
+int RunningTcl() noexcept
 {
-    return oldestRunningTcl.load(std::memory_order_relaxed);
+    return runningTcl.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -197,15 +195,17 @@ constexpr const char *kNoStubsTable =
  */
 int CheckStubsTable(Tcl_Interp *interp)
 {
+    constexpr int kStubMagic = static_cast<int>(TCL_STUB_MAGIC);  // unsigned in older headers
     const TclStubs *own = reinterpret_cast<const InterpHead *>(interp)->stubTable;
-    if (own == nullptr || own->magic != TCL_STUB_MAGIC) {
+    if (own == nullptr || own->magic != kStubMagic) {
         return TCL_OK;
     }
     void *table = nullptr;
-    if (own->tcl_PkgRequireEx(interp, "Tcl", ZOVORMEL_TCL_MIN_VERSION, 0, &table) == nullptr) {
+    if (own->tcl_PkgRequireEx(interp, zv::older::Text("Tcl"), zv::older::Text(ZOVORMEL_TCL_MIN_VERSION), 0,
+                              &table) == nullptr) {
         return TCL_ERROR;
     }
-    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != TCL_STUB_MAGIC) {
+    if (table == nullptr || static_cast<const TclStubs *>(table)->magic != kStubMagic) {
         own->tcl_SetObjResult(interp, own->tcl_NewStringObj(kNoStubsTable, -1));
         own->tcl_SetErrorCode(interp, "ZOVORMEL", "LOAD", "STUBS", static_cast<char *>(nullptr));
         return TCL_ERROR;
@@ -228,11 +228,11 @@ int Zovormel_Init(Tcl_Interp *interp)
         return TCL_ERROR;
     }
     int tclVersion = zv::version::parse(running);
-    NoteRunningTcl(tclVersion);
+    int unset = -1;
+    runningTcl.compare_exchange_strong(unset, tclVersion);
 
-    static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
     for (const auto &row : kMathFuncs) {
-        RegisterMathFunc(interp, row, argTypes, tclVersion);
+        RegisterMathFunc(interp, row, tclVersion);
     }
     for (const auto &row : kCommands) {
         // Tcl 8.5 and later have an lassign of their own, which also empties

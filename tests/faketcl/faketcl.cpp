@@ -1,6 +1,12 @@
 // faketcl.cpp -- a test helper, loaded into a child interpreter before the
 // library: [zvfaketcl::provide version] makes the interpreter's Tcl package
 // claim version, so that Tcl_InitStubs reports it to the module loaded next.
+// Real older interpreters show what each version gets (make compat); this
+// shows, within make test and beside the current interpreter in the same
+// process, what only they would reach: the library's own lassign and its
+// rules for [try body finally script], which interpreters with Tcl's own
+// commands never get, and the recursive entries of loop, do and try, script
+// by script against the non-recursive ones (control.test, lists-edit.test).
 // The package keeps the stubs table as its client data, which Tcl_InitStubs
 // binds to; [package forget Tcl; package provide Tcl version] from a script
 // would leave none, and the library refuses to load without it.

@@ -253,12 +253,20 @@ set cases {
         {checksum -s 32 $data}
         {checksum -size abc $data}
         {checksum}
+        {checksum -size 32 -file $leakFile}
+        {checksum -file /no/such/file}
+        {seek $leakChan 0; checksum -channel $leakChan}
+        {checksum -channel nosuch}
     }
     hash {
         {hash $data}
         {hash {}}
         {hash $key}
         {hash}
+        {hash -file $leakFile}
+        {hash -file /no/such/file}
+        {seek $leakChan 0; hash -channel $leakChan}
+        {hash -channel nosuch}
     }
     /# {
         {/# a b c}
@@ -279,6 +287,9 @@ interp eval $child {
     set key secret
     set cipher {}
 }
+# A file and an open channel for the -file and -channel forms: this script.
+interp eval $child [list set leakFile [file normalize [info script]]]
+interp eval $child {set leakChan [open $leakFile rb]}
 if {"encrypt" in [interp eval $child {info commands encrypt}]} {
     interp eval $child {set cipher [encrypt $key $data]}
 }

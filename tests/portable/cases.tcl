@@ -78,7 +78,7 @@ case wide-round2 -since 8.4    {expr {round2(3000000000, 1)}}       3000000000
 case wide-ceil2 -since 8.4     {expr {ceil2(2147483647, 2)}}        2147483648
 case wide-exact -since 8.4     {expr {round2(9007199254740993, 1)}} 9007199254740993
 case wide-floor2 -since 8.4    {expr {floor2(9223372036854775807, 1)}} 9223372036854775807
-case wide-beyond -since 8.4 -error -match * {expr {ceil2(9223372036854775807, 2)}} *
+case wide-beyond -since 8.4 -error {expr {ceil2(9223372036854775807, 2)}} {integer value too large to represent}
 case wide-loop -since 8.4 {
     set r {}
     loop i 4294967295 4294967297 {lappend r $i}
@@ -98,6 +98,7 @@ case wide-loop-step -since 8.4 {
 # ---- throw and try ----------------------------------------------------
 
 case throw-code {list [catch {throw {A B} msg} m] $m $::errorCode} {1 msg {A B}}
+case throw-only-code {list [catch {throw MYCODE} m] $m $::errorCode} {1 {Exception 'MYCODE' thrown.} MYCODE}
 case throw-info {catch {throw {A B} msg {info line}}; lindex [split $::errorInfo \n] 0} {info line}
 case throw-again {
     set ::errorMsg oops
@@ -154,24 +155,26 @@ case do-break {set i 0; do {incr i; if {$i == 2} break} while 1; set i} 2
 case do-usage -error {do {} until 1} {wrong # args: should be "do body while expr"}
 case do-expr -error -match glob {do {} while {$nosuch}} {can't read "nosuch": no such variable}
 case fincr {set x 1; list [fincr x 0.5] [fincr x] $x} {1.5 2.5 2.5}
+case fincr-unset -error {fincr nosuch} {can't read "nosuch": no such variable}
 case fincr-number -error {set x a; fincr x} {expected floating-point number but got "a"}
 case fincr-usage -error {fincr} {wrong # args: should be "fincr varName ?value?"}
 
 # From 8.6 the bodies of loop, do and try (in the library's syntax) and the
-# condition of do are run non-recursively, so they may yield.
-case yield-loop -since 8.6 {
+# condition of do are run non-recursively, so they may yield (the main
+# build: the older one is built against headers without those entries).
+case yield-loop -since 8.6 -main {
     coroutine zvC apply {{} {loop j 0 1 {yield $j}; return done}}
     set r [list [zvC] [zvC]]
 } {1 done}
-case yield-do -since 8.6 {
+case yield-do -since 8.6 -main {
     set r [coroutine zvC apply {{} {set n 0; do {yield $n} while {[incr n] < 2}; return done}}]
     lappend r [zvC] [zvC]
 } {0 1 done}
-case yield-do-expr -since 8.6 {
+case yield-do-expr -since 8.6 -main {
     set r [coroutine zvC apply {{} {do {} while {[yield d]}; return done}}]
     lappend r [zvC 0]
 } {d done}
-case yield-try -since 8.6 {
+case yield-try -since 8.6 -main {
     set r [coroutine zvC apply {{} {try {yield c; error x} catch {set ::errorMsg}}}]
     lappend r [zvC]
 } {c x}
@@ -204,7 +207,6 @@ case lchange-usage -error {lchange {a b} a} {wrong # args: should be "lchange li
 case lmirror {list [lmirror {a b c}] [lmirror {}] [lmirror {{a b} c}]} {{c b a} {} {c {a b}}}
 case lmirror-usage -error {lmirror a b} {wrong # args: should be "lmirror list"}
 case lassign {list [lassign {1 2 3} a b] $a $b} {3 1 2}
-case lassign-rest {lassign {1 2}} {1 2}
 case lassign-badlist -error {lassign "\{a" x} {unmatched open brace in list}
 
 # Tcl's own lassign (from 8.5) is left in place: it sets the variables
@@ -212,6 +214,9 @@ case lassign-badlist -error {lassign "\{a" x} {unmatched open brace in list}
 # leaves them alone.
 case lassign-surplus -since 8.5 {lassign {} a b; list [info exists a] [info exists b] $a $b} {1 1 {} {}}
 case lassign-surplus -before 8.5 {lassign {} a b; list [info exists a] [info exists b]} {0 0}
+case lassign-rest -before 8.5 {lassign {1 2}} {1 2}
+case lassign-rest -since 8.5 -before 8.6 -error {lassign {1 2}} {wrong # args: should be "lassign list varName ?varName ...?"}
+case lassign-rest -since 8.6 {lassign {1 2}} {1 2}
 case lassign-usage -before 8.5 -error {lassign} {wrong # args: should be "lassign list ?varName ...?"}
 case lassign-usage -since 8.5 -before 8.6 -error {lassign} {wrong # args: should be "lassign list varName ?varName ...?"}
 case lassign-usage -since 8.6 -error {lassign} {wrong # args: should be "lassign list ?varName ...?"}
@@ -225,7 +230,7 @@ case leval-words {leval {{a b} c} {list x}} {{x a b} {x c}}
 case leval-data {
     set ::zvInjected 0
     list [leval [list {set ::zvInjected 1} alpha] "list\n"] [leval {{a b}} "list \\\n"] $::zvInjected
-} {{{{set ::zvInjected 1}} alpha} {{a b}} 0}
+} {{{set ::zvInjected 1} alpha} {{a b}} 0}
 case leval-usage -error {leval {a}} {wrong # args: should be "leval list command"}
 case lstat {list [lstat count {1 2 3}] [lstat sum {1 2 3}] [lstat avg {1 2 3}] [lstat min {3 1 2}] [lstat max {3 1 2}]} {3 6.0 2.0 1.0 3.0}
 case lstat-force {lstat count -force {1 2 x}} 2

@@ -9,8 +9,10 @@
 #   interpreter and into a safe interpreter, runs every case of cases.tcl
 #   in each of the three, prints each failure and the totals, and exits 1
 #   when any case failed.  "older" says LIBRARY is the older build, which
-#   accepts Tcl 8.2; the main build must refuse 8.2 with Tcl's own message,
-#   and in an 8.2 interpreter that refusal is the one case run.
+#   accepts Tcl 8.2 and, built against 8.2's headers, has no entries that
+#   need later ones (cases marked -main are skipped); the main build must
+#   refuse 8.2 with Tcl's own message, and in an 8.2 interpreter that
+#   refusal is the one case run.
 
 if {[llength $argv] < 1 || [llength $argv] > 2
         || ([llength $argv] == 2 && [lindex $argv 1] != "older")} {
@@ -33,17 +35,19 @@ set zvPassed 0
 set zvFailed 0
 set zvSkipped 0
 
-# case name ?-since V? ?-before V? ?-error? ?-code N? ?-match glob? script expected
+# case name ?-since V? ?-before V? ?-main? ?-error? ?-code N? ?-match glob? script expected
 #   The script runs as the body of a procedure of its own in each
 #   interpreter; its completion code must be 0 (1 with -error, N with -code)
 #   and its result must equal expected (or match it as a glob pattern).
-#   -since V: only in Tcl V and later; -before V: only before Tcl V.
+#   -since V: only in Tcl V and later; -before V: only before Tcl V;
+#   -main: only with the main build (what needs headers newer than 8.2).
 proc case {name args} {
     global zvCases
     set since 0
     set before 10000
     set code 0
     set match exact
+    set main 0
     while {[llength $args] > 2} {
         set option [lindex $args 0]
         switch -- $option {
@@ -52,13 +56,17 @@ proc case {name args} {
             -code   {set code [lindex $args 1]; set args [lrange $args 2 end]}
             -match  {set match [lindex $args 1]; set args [lrange $args 2 end]}
             -error  {set code 1; set args [lrange $args 1 end]}
+            -main   {set main 1; set args [lrange $args 1 end]}
             default {error "case $name: unknown option \"$option\""}
         }
     }
     if {[llength $args] != 2} {
         error "case $name: should be \"case name ?options? script expected\""
     }
-    lappend zvCases [list $name $since $before $code $match [lindex $args 0] [lindex $args 1]]
+    if {$match != "exact" && $match != "glob"} {
+        error "case $name: -match must be exact or glob"
+    }
+    lappend zvCases [list $name $since $before $code $match [lindex $args 0] [lindex $args 1] $main]
 }
 
 proc zvReport {where name script wantCode want code got} {
@@ -72,7 +80,7 @@ proc zvReport {where name script wantCode want code got} {
 
 # Runs every case in interpreter interp ({} for this one).
 proc zvRunAll {where interp} {
-    global zvCases zvTcl zvPassed zvSkipped
+    global zvCases zvTcl zvPassed zvSkipped zvOlder
     foreach row $zvCases {
         set name    [lindex $row 0]
         set since   [lindex $row 1]
@@ -81,7 +89,8 @@ proc zvRunAll {where interp} {
         set match   [lindex $row 4]
         set script  [lindex $row 5]
         set expect  [lindex $row 6]
-        if {$zvTcl < $since || $zvTcl >= $before} {
+        set main    [lindex $row 7]
+        if {$zvTcl < $since || $zvTcl >= $before || ($main && $zvOlder)} {
             incr zvSkipped
             continue
         }
@@ -110,7 +119,7 @@ proc zvTotals {} {
     if {$zvOlder} {
         set build older
     }
-    puts "Tcl [info patchlevel], $build build: $zvPassed passed, $zvFailed failed, $zvSkipped not for this version"
+    puts "Tcl [info patchlevel], $build build: $zvPassed passed, $zvFailed failed, $zvSkipped not for this version or build"
     exit [expr {$zvFailed > 0}]
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <span>
 #include <string_view>
@@ -47,21 +49,39 @@ std::uint32_t Crc32Bitwise(const std::vector<std::uint8_t> &data)
     return ~reg;
 }
 
-// One implementation of both checks.
+// One implementation of both checks, called for a whole message.
 struct Implementation {
     const char *name;
-    zv::crc::Check16Function check16;
-    zv::crc::Crc32Function crc32;
+    zv::crc::Check16Function continued16;
+    zv::crc::Crc32Function continued32;
+
+    std::uint16_t check16(std::span<const std::uint8_t> data) const { return continued16(0, data); }
+    std::uint32_t crc32(std::span<const std::uint8_t> data) const { return continued32(0, data); }
 };
+
+std::uint16_t SelectedCheck16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
+    return zv::crc::check16(check, data);
+}
+std::uint32_t SelectedCrc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
+    return zv::crc::crc32(crc, data);
+}
 
 // The dispatching entry points, then every implementation this processor
 // runs.
 std::vector<Implementation> Implementations()
 {
-    std::vector<Implementation> all{{"selected", zv::crc::check16, zv::crc::crc32},
+    std::vector<Implementation> all{{"selected", SelectedCheck16, SelectedCrc32},
                                     {"portable", zv::crc::check16Portable, zv::crc::crc32Portable}};
     if (zv::crc::haveCarrylessMultiply()) {
         all.push_back({"carry-less multiply", zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply});
+    }
+    if (zv::crc::haveVector256()) {
+        all.push_back({"256-bit carry-less multiply", zv::crc::check16Vector256, zv::crc::crc32Vector256});
+    }
+    if (zv::crc::haveVector512()) {
+        all.push_back({"512-bit carry-less multiply", zv::crc::check16Vector512, zv::crc::crc32Vector512});
     }
     return all;
 }
@@ -85,11 +105,26 @@ TEST(Crc, TableEntries)
     }
 }
 
-TEST(Crc, ThisProcessorsFastPathIsChosen)
+TEST(Crc, ThisProcessorsFastestPathIsChosen)
 {
-    const bool fast = zv::crc::haveCarrylessMultiply();
-    EXPECT_EQ(zv::crc::selectedCheck16() == zv::crc::check16CarrylessMultiply, fast);
-    EXPECT_EQ(zv::crc::selectedCrc32() == zv::crc::crc32CarrylessMultiply, fast);
+    zv::crc::Check16Function check16 = zv::crc::check16Portable;
+    zv::crc::Crc32Function crc32 = zv::crc::crc32Portable;
+    if (zv::crc::haveVector512()) {
+        check16 = zv::crc::check16Vector512;
+        crc32 = zv::crc::crc32Vector512;
+    } else if (zv::crc::haveVector256()) {
+        check16 = zv::crc::check16Vector256;
+        crc32 = zv::crc::crc32Vector256;
+    } else if (zv::crc::haveCarrylessMultiply()) {
+        check16 = zv::crc::check16CarrylessMultiply;
+        crc32 = zv::crc::crc32CarrylessMultiply;
+    }
+    EXPECT_EQ(zv::crc::selectedCheck16(), check16);
+    EXPECT_EQ(zv::crc::selectedCrc32(), crc32);
+    // The wide forms need the 128-bit instructions they fall back to.
+    if (zv::crc::haveVector256() || zv::crc::haveVector512()) {
+        EXPECT_TRUE(zv::crc::haveCarrylessMultiply());
+    }
 }
 
 struct KnownAnswer {
@@ -117,9 +152,11 @@ TEST(Crc, KnownAnswers)
     }
 }
 
-// Every length from 0 to 300 at every start offset from 0 to 15 (each
-// remainder of the sixteen-byte and 64-byte loops, at every alignment), then
-// a few large buffers, through every implementation.
+// Every length from 0 to 1100 at every start offset from 0 to 15 (each
+// remainder of the sixteen-byte loops and of the 64-, 128- and 256-byte
+// steps of the folding loops, and the lengths at which the wide forms take
+// over, at every alignment), then a few large buffers, through every
+// implementation.
 TEST(Crc, AgreesWithBitwiseModels)
 {
     std::mt19937 rng(20240607);
@@ -129,7 +166,7 @@ TEST(Crc, AgreesWithBitwiseModels)
         b = static_cast<std::uint8_t>(byte(rng));
     }
     const auto implementations = Implementations();
-    for (std::size_t length = 0; length <= 300; ++length) {
+    for (std::size_t length = 0; length <= 1100; ++length) {
         for (std::size_t start = 0; start < 16; ++start) {
             std::vector<std::uint8_t> data(buffer.begin() + static_cast<std::ptrdiff_t>(start),
                                            buffer.begin() + static_cast<std::ptrdiff_t>(start + length));
@@ -149,6 +186,66 @@ TEST(Crc, AgreesWithBitwiseModels)
         for (const auto &impl : implementations) {
             EXPECT_EQ(impl.check16(data), check16) << impl.name << ", length " << length;
             EXPECT_EQ(impl.crc32(data), crc32) << impl.name << ", length " << length;
+        }
+    }
+}
+
+// A message checked in pieces, each piece continuing the check of the ones
+// before, gives the check of the whole, for every implementation and for
+// pieces of every size class (a piece shorter than a step of a fast loop
+// goes through the tables, a longer one through the loop, with the check so
+// far carried into it).
+TEST(Crc, ContinuedChecksAgreeWithTheWhole)
+{
+    std::mt19937 rng(77);
+    std::vector<std::uint8_t> buffer(70000);
+    for (auto &b : buffer) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    const std::uint16_t whole16 = Check16Bitwise(buffer);
+    const std::uint32_t whole32 = Crc32Bitwise(buffer);
+    const std::size_t pieceSizes[] = {1, 2, 15, 63, 64, 100, 255, 256, 511, 512, 1000, 4096, 30000};
+    for (const auto &impl : Implementations()) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::uint16_t check16 = 0;
+            std::uint32_t crc32 = 0;
+            for (std::size_t offset = 0; offset < buffer.size();) {
+                std::size_t piece = pieceSizes[rng() % std::size(pieceSizes)];
+                piece = std::min(piece, buffer.size() - offset);
+                std::span<const std::uint8_t> view(buffer.data() + offset, piece);
+                check16 = impl.continued16(check16, view);
+                crc32 = impl.continued32(crc32, view);
+                offset += piece;
+            }
+            ASSERT_EQ(check16, whole16) << impl.name << ", trial " << trial;
+            ASSERT_EQ(crc32, whole32) << impl.name << ", trial " << trial;
+        }
+        // An empty piece changes nothing, whatever the check so far.
+        EXPECT_EQ(impl.continued16(0xBEEF, {}), 0xBEEF) << impl.name;
+        EXPECT_EQ(impl.continued32(0xCBF43926u, {}), 0xCBF43926u) << impl.name;
+    }
+}
+
+// Every fast implementation against the portable one on random messages
+// of random lengths up to 64 KiB, continued from random checks.
+TEST(Crc, FastImplementationsAgreeWithPortableOnRandomData)
+{
+    std::mt19937 rng(4099);
+    std::vector<std::uint8_t> buffer(1 << 16);
+    const auto implementations = Implementations();
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t length = rng() % buffer.size();
+        for (std::size_t i = 0; i < length; ++i) {
+            buffer[i] = static_cast<std::uint8_t>(rng());
+        }
+        const auto check = static_cast<std::uint16_t>(rng());
+        const std::uint32_t crc = rng();
+        std::span<const std::uint8_t> view(buffer.data(), length);
+        const std::uint16_t expect16 = zv::crc::check16Portable(check, view);
+        const std::uint32_t expect32 = zv::crc::crc32Portable(crc, view);
+        for (const auto &impl : implementations) {
+            ASSERT_EQ(impl.continued16(check, view), expect16) << impl.name << ", length " << length;
+            ASSERT_EQ(impl.continued32(crc, view), expect32) << impl.name << ", length " << length;
         }
     }
 }

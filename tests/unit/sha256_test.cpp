@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -152,6 +153,59 @@ TEST(Sha256, EveryByteValue)
         zv::sha256::digestWith(compress, message.data(), static_cast<int>(message.size()), ours);
         EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message)) << name;
     }
+}
+
+// A message fed in random pieces (empty ones, pieces within one block,
+// pieces across several) gives the digest of the whole, through every block
+// function.
+TEST(Sha256Stream, PiecesGiveTheDigestOfTheWhole)
+{
+    std::mt19937 random(321);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint8_t> message(random() % 5000);
+        for (auto &b : message) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        const auto expected = OpenSslDigest(message);
+        for (const auto &[name, compress] : Implementations()) {
+            zv::sha256::Stream stream(compress);
+            for (std::size_t offset = 0; offset < message.size();) {
+                std::size_t piece = random() % 3 == 0 ? random() % 4 : random() % 300;
+                piece = std::min(piece, message.size() - offset);
+                stream.update(message.data() + offset, piece);
+                offset += piece;
+            }
+            std::uint8_t ours[kSha256DigestSize];
+            stream.finish(ours);
+            ASSERT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), expected)
+                << name << ", length " << message.size();
+        }
+    }
+}
+
+// A message of more than 2^32 bits: the high word of the bit count, which
+// no byte array can reach, against OpenSSL fed the same pieces.
+TEST(Sha256Stream, BitCountBeyond32Bits)
+{
+    std::vector<std::uint8_t> piece(1 << 20);
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        piece[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    }
+    const std::size_t pieces = 513;  // 513 MiB = 0x100800000 bits
+    zv::sha256::Stream stream;
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    ASSERT_EQ(EVP_DigestInit_ex(context, EVP_sha256(), nullptr), 1);
+    for (std::size_t i = 0; i < pieces; ++i) {
+        stream.update(piece.data(), piece.size() - (i == pieces - 1 ? 9 : 0));
+        EVP_DigestUpdate(context, piece.data(), piece.size() - (i == pieces - 1 ? 9 : 0));
+    }
+    std::uint8_t ours[kSha256DigestSize], theirs[EVP_MAX_MD_SIZE];
+    unsigned theirLength = 0;
+    stream.finish(ours);
+    EVP_DigestFinal_ex(context, theirs, &theirLength);
+    EVP_MD_CTX_free(context);
+    ASSERT_EQ(theirLength, static_cast<unsigned>(kSha256DigestSize));
+    EXPECT_EQ(Hex(ours, sizeof ours), Hex(theirs, theirLength));
 }
 
 TEST(Sha256, ThisProcessorsFastPathIsChosen)

@@ -8,6 +8,7 @@
 #include <cryptopp/tea.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -147,19 +148,44 @@ Bytes ExpectedCiphertext(const Bytes &key, const Bytes &data)
     return out;
 }
 
+// The portable kernel, then every vector kernel this processor runs.
+std::vector<const zv::xtea::Kernel *> Kernels()
+{
+    std::vector<const zv::xtea::Kernel *> all{&zv::xtea::kPortableKernel};
+    if (zv::xtea::haveAvx2()) {
+        all.push_back(&zv::xtea::kAvx2Kernel);
+    }
+    if (zv::xtea::haveAvx512()) {
+        all.push_back(&zv::xtea::kAvx512Kernel);
+    }
+    return all;
+}
+
+TEST(XteaFrame, ThisProcessorsFastestKernelIsChosen)
+{
+    const zv::xtea::Kernel *fastest = zv::xtea::haveAvx512() ? &zv::xtea::kAvx512Kernel
+                                      : zv::xtea::haveAvx2() ? &zv::xtea::kAvx2Kernel
+                                                             : &zv::xtea::kPortableKernel;
+    EXPECT_EQ(&zv::xtea::selectedKernel(), fastest);
+}
+
 TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)
 {
-    // Every length up to 100, and lengths around the sizes at which the
-    // frame code changes how many blocks it ciphers at once (4 and 32
-    // blocks, 32 and 256 bytes), with frames of several such groups and tails.
+    // Every length up to 140, and lengths around the sizes at which the
+    // kernels change how many blocks they cipher at once (4, 8, 16, 24, 32,
+    // 48, 64 and 128 blocks: 32 to 1024 bytes) and at which the data
+    // starts being read in place (512), with frames of several such groups
+    // and tails, through every kernel.
     std::vector<int> lengths;
-    for (int n = 0; n <= 100; ++n) {
+    for (int n = 0; n <= 140; ++n) {
         lengths.push_back(n);
     }
-    for (int n : {251, 252, 253, 259, 260, 283, 284, 507, 508, 1000, 2043, 4133}) {
+    for (int n : {251, 252, 253, 259, 260, 283, 284, 507, 508, 509, 510, 511, 512, 513, 515, 516, 517, 520, 521,
+                  1000, 1020, 1021, 1024, 1025, 1532, 1533, 2043, 4133}) {
         lengths.push_back(n);
     }
     std::mt19937 random(11);
+    for (const zv::xtea::Kernel *kernel : Kernels())
     for (int n : lengths) {
         Bytes key(1 + random() % 16), data(static_cast<std::size_t>(n));
         for (auto &b : key) b = static_cast<std::uint8_t>(random());
@@ -171,11 +197,58 @@ TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)
         ASSERT_TRUE(zv::xtea::KeyWords(key.data(), static_cast<int>(key.size()), keyWords));
 
         Bytes frame(static_cast<std::size_t>(zv::xtea::FrameSize(n)));
-        ASSERT_TRUE(zv::xtea::EncryptFrame(keyWords, data.data(), n, frame.data()));
-        ASSERT_EQ(frame, ExpectedCiphertext(key, data)) << "length " << n;
+        ASSERT_TRUE(zv::xtea::EncryptFrame(keyWords, data.data(), n, frame.data(), *kernel));
+        ASSERT_EQ(frame, ExpectedCiphertext(key, data)) << kernel->name << ", length " << n;
 
-        ASSERT_EQ(zv::xtea::DecryptFrame(keyWords, frame.data(), static_cast<int>(frame.size())), n);
-        ASSERT_EQ(Bytes(frame.begin() + 4, frame.begin() + 4 + n), data) << "length " << n;
+        Bytes plain(frame.size() - 4);
+        ASSERT_EQ(zv::xtea::DecryptFrameTo(keyWords, frame.data(), static_cast<int>(frame.size()), plain.data(), *kernel), n);
+        ASSERT_EQ(Bytes(plain.begin(), plain.begin() + n), data) << kernel->name << ", length " << n;
+        ASSERT_EQ(zv::xtea::DecryptFrame(keyWords, frame.data(), static_cast<int>(frame.size()), *kernel), n);
+        ASSERT_EQ(Bytes(frame.begin() + 4, frame.begin() + 4 + n), data) << kernel->name << ", length " << n;
+    }
+}
+
+// Every vector kernel against the portable one in both directions, in place
+// and from one buffer to another, on random bytes of random whole-block
+// lengths up to 16 KiB at random offsets (the kernels take any alignment)
+// under random keys.
+TEST(XteaFrame, KernelsAgreeWithPortableOnRandomFrames)
+{
+    std::mt19937 random(23);
+    Bytes buffer(16384 + 16);
+    for (int round = 0; round < 400; ++round) {
+        std::uint32_t key[4];
+        for (auto &k : key) k = random();
+        const zv::xtea::RoundKeys keys(key);
+        const std::size_t size = 8 * (random() % 2049);  // up to 16 KiB
+        const std::size_t start = random() % 16;
+        for (auto &b : buffer) b = static_cast<std::uint8_t>(random());
+        Bytes enciphered(buffer.begin() + static_cast<std::ptrdiff_t>(start),
+                         buffer.begin() + static_cast<std::ptrdiff_t>(start + size));
+        Bytes deciphered = enciphered;
+        zv::xtea::encipherPortable(keys, enciphered.data(), enciphered.data(), size);
+        zv::xtea::decipherPortable(keys, deciphered.data(), deciphered.data(), size);
+        for (const zv::xtea::Kernel *kernel : Kernels()) {
+            Bytes out(size + 1, 0x5A);
+            kernel->encipher(keys, buffer.data() + start, out.data(), size);
+            ASSERT_TRUE(std::equal(enciphered.begin(), enciphered.end(), out.begin())) << kernel->name << ", " << size;
+            ASSERT_EQ(out[size], 0x5A) << kernel->name << ", " << size;
+            kernel->decipher(keys, buffer.data() + start, out.data(), size);
+            ASSERT_TRUE(std::equal(deciphered.begin(), deciphered.end(), out.begin())) << kernel->name << ", " << size;
+
+            Bytes work = buffer;
+            kernel->encipher(keys, work.data() + start, work.data() + start, size);
+            ASSERT_TRUE(std::equal(enciphered.begin(), enciphered.end(), work.begin() + static_cast<std::ptrdiff_t>(start)))
+                << kernel->name << ", " << size << " bytes";
+            // Nothing outside the blocks is touched.
+            ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(start), work.begin()));
+            ASSERT_TRUE(std::equal(buffer.begin() + static_cast<std::ptrdiff_t>(start + size), buffer.end(),
+                                   work.begin() + static_cast<std::ptrdiff_t>(start + size)));
+            work = buffer;
+            kernel->decipher(keys, work.data() + start, work.data() + start, size);
+            ASSERT_TRUE(std::equal(deciphered.begin(), deciphered.end(), work.begin() + static_cast<std::ptrdiff_t>(start)))
+                << kernel->name << ", " << size << " bytes";
+        }
     }
 }
 
@@ -207,12 +280,22 @@ TEST(XteaFrame, LengthWordMustFitTheData)
     };
     for (const auto &c : cases) {
         Bytes data = CiphertextWithLengthWord(key, c.lengthWord, c.blocks);
+        Bytes plain(data.size() - 4, 0x77);
+        EXPECT_EQ(zv::xtea::DecryptFrameTo(key, data.data(), static_cast<int>(data.size()), plain.data()), c.result)
+            << std::hex << c.lengthWord;
+        if (c.result < 0) {
+            EXPECT_EQ(plain, Bytes(data.size() - 4, 0x77));  // nothing written
+        }
         EXPECT_EQ(zv::xtea::DecryptFrame(key, data.data(), static_cast<int>(data.size())), c.result)
             << std::hex << c.lengthWord;
     }
     Bytes odd(9, 0x55);
     EXPECT_EQ(zv::xtea::DecryptFrame(key, odd.data(), 7), -1);
     EXPECT_EQ(zv::xtea::DecryptFrame(key, odd.data(), 0), -1);
+    Bytes out(9, 0x66);
+    EXPECT_EQ(zv::xtea::DecryptFrameTo(key, odd.data(), 7, out.data()), -1);
+    EXPECT_EQ(zv::xtea::DecryptFrameTo(key, odd.data(), 0, out.data()), -1);
+    EXPECT_EQ(out, Bytes(9, 0x66));
     EXPECT_EQ(odd, Bytes(9, 0x55));
 }
 

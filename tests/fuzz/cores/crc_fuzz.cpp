@@ -1,6 +1,7 @@
 // crc_fuzz.cpp -- every implementation of the checks of binary/crc.h that
-// this processor runs (the portable tables, the carry-less multiply folding,
-// and the entry points that choose between them) against bitwise models: the
+// this processor runs (the portable tables, the 128-, 256- and 512-bit
+// carry-less multiply folding, and the entry points that choose between
+// them) against bitwise models: the
 // 16-bit check as the remainder of the message polynomial modulo 0x1021 (no
 // augmentation), CRC-32 as the reflected shift register.
 #include "binary/crc.h"
@@ -41,22 +42,41 @@ std::uint32_t Crc32Bitwise(std::span<const std::uint8_t> data)
 struct Implementation {
     zv::crc::Check16Function check16;
     zv::crc::Crc32Function crc32;
+    bool available;
 };
 
-const Implementation kPortable{zv::crc::check16Portable, zv::crc::crc32Portable};
-const Implementation kCarrylessMultiply{zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply};
-const Implementation kSelected{zv::crc::check16, zv::crc::crc32};
-const bool kHaveCarrylessMultiply = zv::crc::haveCarrylessMultiply();
+std::uint16_t SelectedCheck16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
+{
+    return zv::crc::check16(check, data);
+}
+std::uint32_t SelectedCrc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
+{
+    return zv::crc::crc32(crc, data);
+}
+
+const Implementation kImplementations[] = {
+    {zv::crc::check16Portable, zv::crc::crc32Portable, true},
+    {zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply, zv::crc::haveCarrylessMultiply()},
+    {zv::crc::check16Vector256, zv::crc::crc32Vector256, zv::crc::haveVector256()},
+    {zv::crc::check16Vector512, zv::crc::crc32Vector512, zv::crc::haveVector512()},
+    {SelectedCheck16, SelectedCrc32, true},
+};
 
 void Check(std::span<const std::uint8_t> message)
 {
     const std::uint16_t check16 = Check16Bitwise(message);
     const std::uint32_t crc32 = Crc32Bitwise(message);
-    for (const Implementation *impl : {&kPortable, &kCarrylessMultiply, &kSelected}) {
-        if (impl == &kCarrylessMultiply && !kHaveCarrylessMultiply) {
+    // Also in two pieces, the second continuing the check of the first.
+    const std::size_t cut = message.empty() ? 0 : message[0] * message.size() / 256;
+    for (const Implementation &impl : kImplementations) {
+        if (!impl.available) {
             continue;
         }
-        if (impl->check16(message) != check16 || impl->crc32(message) != crc32) {
+        if (impl.check16(0, message) != check16 || impl.crc32(0, message) != crc32) {
+            std::abort();
+        }
+        if (impl.check16(impl.check16(0, message.first(cut)), message.subspan(cut)) != check16 ||
+            impl.crc32(impl.crc32(0, message.first(cut)), message.subspan(cut)) != crc32) {
             std::abort();
         }
     }

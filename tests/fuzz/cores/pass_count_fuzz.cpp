@@ -1,5 +1,5 @@
 // pass_count_fuzz.cpp -- the pass counts of [loop] against exact models:
-// integer mode in 128-bit arithmetic, double mode with long double
+// integer mode (the step count) in 128-bit arithmetic, double mode with long double
 // arithmetic where the count is far from the limits.
 //
 // Input: the first byte chooses the mode, then three 8-byte values (first,
@@ -30,10 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __int128 stride = step;
         if (distance < 0) distance = -distance;
         if (stride < 0) stride = -stride;
-        __int128 exact = distance / stride + 1;
-        auto got = zv::loop::passCount(first, last, step);
-        bool fits = exact <= std::numeric_limits<std::int64_t>::max();
-        if (got.has_value() != fits || (got && *got != exact)) {
+        // The steps after the first pass, exact over the whole range.
+        __int128 exact = distance / stride;
+        if (zv::loop::stepCount(first, last, step) != static_cast<std::uint64_t>(exact)) {
             std::abort();
         }
         return 0;

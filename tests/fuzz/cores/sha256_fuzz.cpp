@@ -1,6 +1,7 @@
 // sha256_fuzz.cpp -- Sha256Digest, and the digest through each block
 // function (portable, and the x86 SHA extensions where the processor has
-// them), against OpenSSL's SHA-256 on any message.
+// them), and the digest fed in pieces (their sizes drawn from the message's
+// own bytes), against OpenSSL's SHA-256 on any message.
 #include "binary/sha256.h"
 
 #include <openssl/sha.h>
@@ -31,6 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (std::memcmp(ours, theirs, sizeof ours) != 0) {
             std::abort();
         }
+    }
+    // In pieces: each byte b of the message, in turn, cuts the next piece of
+    // 1 + b bytes, with an empty update before pieces of odd length.
+    zv::sha256::Stream stream;
+    for (std::size_t offset = 0, i = 0; offset < size; ++i) {
+        std::size_t piece = 1 + std::size_t{message[i % size]};
+        piece = piece < size - offset ? piece : size - offset;
+        if (piece % 2 == 1) {
+            stream.update(message.get() + offset, 0);
+        }
+        stream.update(message.get() + offset, piece);
+        offset += piece;
+    }
+    stream.finish(ours);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        std::abort();
     }
     return 0;
 }

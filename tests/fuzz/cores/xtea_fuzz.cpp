@@ -1,7 +1,8 @@
 // xtea_fuzz.cpp -- the cipher frame of binary/xtea.h fed arbitrary bytes and
 // keys: decrypting anything must stay inside the buffer and report a length
-// that fits it, encrypting must round-trip, and the block cipher must agree
-// with the published XTEA routine.
+// that fits it, encrypting must round-trip, the block cipher must agree
+// with the published XTEA routine, and every vector kernel this processor
+// runs must give the portable kernel's bytes in both directions.
 //
 // Input: one byte of key length (0 to 20 are tried), the key bytes, then
 // the data.
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (LittleEndianWord(frame.get()) != block[0] || LittleEndianWord(frame.get() + 4) != block[1]) {
         std::abort();
     }
+    // Every kernel: the same ciphertext as the portable one, and back.
+    const std::size_t bytes = static_cast<std::size_t>(frameSize);
+    std::unique_ptr<std::uint8_t[]> portable(new std::uint8_t[bytes]);
+    std::unique_ptr<std::uint8_t[]> other(new std::uint8_t[bytes]);
+    zv::xtea::EncryptFrame(key, rest, n, portable.get(), zv::xtea::kPortableKernel);
+    const std::pair<const zv::xtea::Kernel *, bool> kernels[] = {
+        {&zv::xtea::kAvx2Kernel, zv::xtea::haveAvx2()},
+        {&zv::xtea::kAvx512Kernel, zv::xtea::haveAvx512()},
+    };
+    for (const auto &[kernel, available] : kernels) {
+        if (!available) {
+            continue;
+        }
+        zv::xtea::EncryptFrame(key, rest, n, other.get(), *kernel);
+        if (std::memcmp(other.get(), portable.get(), bytes) != 0) {
+            std::abort();
+        }
+        std::unique_ptr<std::uint8_t[]> plain(new std::uint8_t[bytes - 4]);
+        if (zv::xtea::DecryptFrameTo(key, other.get(), frameSize, plain.get(), *kernel) != n ||
+            std::memcmp(plain.get(), rest, static_cast<std::size_t>(n)) != 0) {
+            std::abort();
+        }
+        // Arbitrary bytes deciphered in place agree with the portable kernel.
+        if (n > 0 && n % 8 == 0) {
+            std::memcpy(other.get(), rest, static_cast<std::size_t>(n));
+            std::memcpy(portable.get(), rest, static_cast<std::size_t>(n));
+            const zv::xtea::RoundKeys keys(key);
+            kernel->decipher(keys, other.get(), other.get(), static_cast<std::size_t>(n));
+            zv::xtea::decipherPortable(keys, portable.get(), portable.get(), static_cast<std::size_t>(n));
+            if (std::memcmp(other.get(), portable.get(), static_cast<std::size_t>(n)) != 0) {
+                std::abort();
+            }
+            zv::xtea::EncryptFrame(key, rest, n, portable.get(), zv::xtea::kPortableKernel);
+        }
+    }
+
     int length = zv::xtea::DecryptFrame(key, frame.get(), frameSize);
     if (length != n || std::memcmp(frame.get() + 4, rest, static_cast<std::size_t>(n)) != 0) {
         std::abort();
