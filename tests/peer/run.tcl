@@ -60,8 +60,8 @@ set expected [readList [file join $here expected-differences.txt]]
 # from by its first word.
 foreach e $expected {
     set tag [lindex [split [lindex $e 2] :] 0]
-    if {$tag ni {functions try throw frame names harness}} {
-        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names: or harness:"
+    if {$tag ni {functions try throw frame names harness random}} {
+        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names:, harness: or random:"
         exit 2
     }
 }
@@ -363,6 +363,8 @@ foreach d $diffs {
 set stale {}
 foreach e $expected {
     lassign $e ewhere etest reason
+    # A test on random data may pass or fail in either run.
+    if {[string match random:* $reason]} continue
     if {![dict exists $used "$ewhere $etest"]} {lappend stale $e}
 }
 puts ""
