@@ -118,16 +118,23 @@ windows:
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose
 # outcome differs must be listed in tests/peer/expected-differences.txt.
-# The Debian sources of both are fetched once into $(PEER)/src.
+# The Debian sources of both are fetched once into $(PEER)/src.  One job a
+# core that this run may use (nproc honours taskset); each file or module
+# may use PEER_CPU_LIMIT seconds of CPU time.  PEER_TCLLIB=ci runs the
+# tcllib modules that meet the library and a fixed sample of the others
+# (tests/peer/ci-sample.txt) instead of every module.
 PEER        ?= $(BUILD)/peer
-PEER_JOBS   ?= $(shell n=$$(nproc 2>/dev/null || echo 1); n=$$((n * 2)); [ $$n -gt 8 ] && n=8; echo $$n)
+PEER_JOBS   ?= $(shell nproc 2>/dev/null || echo 1)
 PEER_MODULE ?= $(BUILD)
+PEER_TCLLIB ?= all
+PEER_CPU_LIMIT ?= 1800
 PEER_ARGS   ?=
 peer-tests: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
 	tests/peer/fetch-sources.sh $(PEER)
 	$(TCLSH) tests/peer/run.tcl -library $(PEER_MODULE)/lib$(MODULE).so \
-	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) $(PEER_ARGS)
+	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) -tcllib $(PEER_TCLLIB) \
+	  -cpu-limit $(PEER_CPU_LIMIT) $(PEER_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)

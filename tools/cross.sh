@@ -82,8 +82,6 @@ chmod +x "$build/tclsh"
 run() { "$build/tclsh" "$@"; }
 echo 'puts "== Tcl [info patchlevel] on $tcl_platform(machine), $tcl_platform(byteOrder)"' | run
 status=0
-run "$source/tests/golden/check.tcl" "$module" || status=1
-run "$source/tests/portable/run.tcl" "$module" || status=1
 
 # The script tests too, with the helper module that makes an interpreter
 # claim an older Tcl version built for this host where the tests have it,
@@ -100,23 +98,54 @@ if [ -f "$source/tests/faketcl/faketcl.cpp" ]; then
 fi
 tcllib=$(ls -d /usr/share/tcltk/tcllib* 2>/dev/null | head -1 || true)
 [ -n "$tcllib" ] && export TCLLIBPATH=$tcllib
-failed=()
+# hash.test checks random data against a second SHA-256: under emulation
+# the machine's own sha256sum, which runs natively, instead of tcllib's
+# pure-Tcl one, which takes minutes there.
+if command -v sha256sum >/dev/null; then
+    export ZOVORMEL_SHA256_ORACLE=sha256sum
+fi
+
+# The tables and the script test files run side by side, JOBS at a time,
+# each from the build folder (where tcltest makes its temporary files) into
+# a log of its own; the logs are shown in order once all have ended.
+names=(golden portable)
 for test in "$source"/tests/*.test; do
     name=$(basename "$test" .test)
     case $name in
         threads) continue ;;
         control|package) [ -n "${ZOVORMEL_FAKETCL_LIBRARY:-}" ] || continue ;;
-        hash) [ -n "$tcllib" ] || continue ;;
+        hash) [ -n "$tcllib" ] || [ -n "${ZOVORMEL_SHA256_ORACLE:-}" ] || continue ;;
     esac
+    names+=("$name")
+done
+runOne() {
+    local name=$1 log=$build/test-$1.log
+    case $name in
+        golden)   run "$source/tests/golden/check.tcl" "$module" ;;
+        portable) run "$source/tests/portable/run.tcl" "$module" ;;
+        *)        (cd "$build" && run -encoding utf-8 "$source/tests/$name.test") ;;
+    esac >"$log" 2>&1
+    echo $? >"$log.status"
+}
+for name in "${names[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    rm -f "$build/test-$name.log.status"
+    runOne "$name" &
+done
+wait
+failed=()
+for name in "${names[@]}"; do
     log=$build/test-$name.log
-    # From the build folder, where tcltest makes its temporary files.
-    if (cd "$build" && run -encoding utf-8 "$test") >"$log" 2>&1; then
-        grep -E '^[a-z-]+\.test:[[:space:]]+Total' "$log" || echo "$name.test: passed"
+    if [ "$(cat "$log.status" 2>/dev/null)" = 0 ]; then
+        case $name in
+            golden|portable) cat "$log" ;;
+            *) grep -E '^[a-z-]+\.test:[[:space:]]+Total' "$log" || echo "$name.test: passed" ;;
+        esac
     else
         tail -40 "$log"
         failed+=("$name")
         status=1
     fi
 done
-[ ${#failed[@]} -eq 0 ] || echo "FAILED script tests on $arch: ${failed[*]} (logs in $build)"
+[ ${#failed[@]} -eq 0 ] || echo "FAILED on $arch: ${failed[*]} (logs in $build)"
 exit $status

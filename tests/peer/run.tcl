@@ -4,12 +4,23 @@
 # differences.
 #
 #   tclsh run.tcl -library LIB.so -src DIR -work DIR ?-jobs N? ?-only tcl|tcllib?
-#                 ?-tcllib-modules {m ...}? ?-timeout SECONDS?
+#                 ?-tcllib all|ci? ?-tcllib-modules {m ...}?
+#                 ?-cpu-limit SECONDS? ?-wall-limit SECONDS?
 #
-# Exit status 0 when the differences are exactly the listed ones.
+# -tcllib ci runs the modules that meet the library (found by subset.tcl, run
+# anew each time) and the fixed sample of the others in ci-sample.txt; all,
+# the default, runs every module.  A test file of Tcl, or a module of tcllib,
+# is stopped when its processes have used -cpu-limit seconds of CPU time
+# (what a slow or busy machine does not change), or when it has run for
+# -wall-limit seconds (a test that hangs without using CPU).  Such a file
+# counts as one failure of its own, whatever its tests did before.
+#
+# Exit status 0 when the differences are exactly the listed ones and no file
+# was stopped.
 
 set here [file dirname [file normalize [info script]]]
-array set opt {-reuse 0 -jobs 2 -only {} -tcllib-modules {} -tcl-files * -timeout 600 -plain {}}
+array set opt {-reuse 0 -jobs 2 -only {} -tcllib all -tcllib-modules {} -tcl-files *
+    -cpu-limit 1800 -wall-limit 3600 -plain {}}
 array set opt $argv
 foreach o {-library -src -work} {
     if {![info exists opt($o)]} {
@@ -60,8 +71,8 @@ set expected [readList [file join $here expected-differences.txt]]
 # from by its first word.
 foreach e $expected {
     set tag [lindex [split [lindex $e 2] :] 0]
-    if {$tag ni {functions try throw frame names harness random}} {
-        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names:, harness: or random:"
+    if {$tag ni {functions try throw frame names harness random timing}} {
+        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names:, harness:, random: or timing:"
         exit 2
     }
 }
@@ -137,6 +148,24 @@ if {$opt(-only) ne "tcl"} {
                 lappend mods [file tail $d]
             }
         }
+        if {$opt(-tcllib) eq "ci"} {
+            # The modules that meet the library, and the fixed sample.
+            set meet [exec $plainShell [file join $here subset.tcl] -library $library -tcllib $tcllibSrc]
+            set sample {}
+            foreach s [readList [file join $here ci-sample.txt]] {lappend sample [lindex $s 1]}
+            foreach m $sample {
+                if {$m ni $mods} {
+                    puts stderr "peer-tests: ci-sample.txt names \"$m\", which is not a tcllib module with tests"
+                    exit 2
+                }
+            }
+            set chosen [lsort -unique [concat $meet $sample]]
+            puts "peer-tests: tcllib's CI subset: [llength $chosen] of [llength $mods] modules:\n  meeting the library: [lsort $meet]\n  sample of the rest: [lsort $sample]"
+            set mods $chosen
+        } elseif {$opt(-tcllib) ne "all"} {
+            puts stderr "peer-tests: -tcllib takes all or ci"
+            exit 2
+        }
     }
     foreach m [lsort $mods] {
         if {[skipped tcllib $m]} continue
@@ -163,20 +192,44 @@ foreach job $allJobs {
     if {$run eq "plain"} {lappend jobs $job} else {set twin($suite,$name) $job}
 }
 
-# Each job runs under timeout(1), which gives it a process group of its
-# own; when it ends, whatever the tests left running in the background
-# (servers, spawned shells) is killed with that group, and its exit status
-# is written to a file that the loop below polls for.
+# Each job runs under timeout(1) with the wall-clock limit, which gives it a
+# process group of its own (its number goes to a file); when it ends,
+# whatever the tests left running in the background (servers, spawned
+# shells) is killed with that group, and its exit status is written to a
+# file that the loop below polls for.
 set jobScript {
     cd "$1" || exit 1
-    log=$2 status=$3
-    shift 3
+    log=$2 status=$3 group=$4
+    shift 4
     timeout -k 10 "$@" >"$log" 2>&1 </dev/null &
     job=$!
+    echo $job >"$group"
     wait $job
     rc=$?
     kill -KILL -- -$job 2>/dev/null
     echo $rc >"$status"
+}
+
+# The CPU time, in clock ticks, that the processes of each process group
+# have used so far: their own and that of the children they have waited
+# for.  A child that has ended counts in its parent, so nothing is counted
+# twice.
+set clockTicks [exec getconf CLK_TCK]
+proc groupTicks {} {
+    set ticks [dict create]
+    foreach stat [glob -nocomplain /proc/\[0-9\]*/stat] {
+        if {[catch {
+            set f [open $stat]
+            set line [read $f]
+            close $f
+        }]} continue
+        # The fields after the command name, which is in parentheses and
+        # may hold anything.
+        set fields [string range $line [expr {[string last ")" $line] + 2}] end]
+        lassign [lrange $fields 11 14] utime stime cutime cstime
+        dict incr ticks [lindex $fields 2] [expr {$utime + $stime + $cutime + $cstime}]
+    }
+    return $ticks
 }
 set running {}
 set started [clock milliseconds]
@@ -186,14 +239,34 @@ proc startNext {} {
         set jobs [lassign $jobs job]
         lassign $job - suite run name tmp cmd
         set status [file join $tmp exit-status]
-        file delete $status
-        exec sh -c $jobScript sh $tmp [file join $tmp output.log] $status \
-            $opt(-timeout) {*}$cmd &
-        lappend running [list $status $suite $run $name [clock milliseconds]]
+        set group [file join $tmp process-group]
+        file delete $status $group
+        exec sh -c $jobScript sh $tmp [file join $tmp output.log] $status $group \
+            $opt(-wall-limit) {*}$cmd &
+        lappend running [list $status $suite $run $name [clock milliseconds] $group]
     }
 }
 proc poll {} {
     global running
+    # Every few seconds: stop the jobs that have used up their CPU time.
+    if {[incr ::polls] % 10 == 0} {
+        set ticks [groupTicks]
+        foreach r $running {
+            lassign $r status suite run name t0 group
+            if {[file exists $status] || [catch {
+                set f [open $group]
+                set pgid [string trim [read $f]]
+                close $f
+            }] || $pgid eq ""} continue
+            if {![dict exists $ticks $pgid]} continue
+            # As last seen, for timings.txt.
+            set ::cpu($suite,$run,$name) [expr {[dict get $ticks $pgid] / double($::clockTicks)}]
+            if {[dict get $ticks $pgid] > $::opt(-cpu-limit) * $::clockTicks} {
+                set ::stopped($suite,$run,$name) "used $::opt(-cpu-limit) s of CPU time"
+                catch {exec kill -KILL -- -$pgid}
+            }
+        }
+    }
     set still {}
     foreach r $running {
         lassign $r status suite run name t0
@@ -211,8 +284,11 @@ proc poll {} {
         }
         set ::exit($suite,$run,$name) $code
         set ::secs($suite,$run,$name) [format %.1f [expr {([clock milliseconds] - $t0) / 1000.0}]]
-        if {$code eq "124" || $code eq "137"} {
-            puts "peer-tests: $suite $name ($run) timed out after $::opt(-timeout) s"
+        if {$code eq "124" || ($code eq "137" && ![info exists ::stopped($suite,$run,$name)])} {
+            set ::stopped($suite,$run,$name) "ran for $::opt(-wall-limit) s"
+        }
+        if {[info exists ::stopped($suite,$run,$name)]} {
+            puts "peer-tests: $suite $name ($run) STOPPED: it $::stopped($suite,$run,$name)"
         }
         if {[info exists ::twin($suite,$name)] && $run eq "plain"} {
             set ::jobs [linsert $::jobs 0 $::twin($suite,$name)]
@@ -241,7 +317,11 @@ if {[llength $running]} {
     vwait ::done
 }
 set f [open [file join $work timings.txt] w]
-foreach key [lsort [array names secs]] {puts $f "$key $secs($key)"}
+# Each job's wall-clock seconds, and the CPU seconds its processes had used
+# when last looked at (every two seconds).
+foreach key [lsort [array names secs]] {
+    puts $f "$key $secs($key) [format %.1f [expr {[info exists cpu($key)] ? $cpu($key) : 0}]]"
+}
 close $f
 puts "peer-tests: ran in [format %.0f [expr {([clock milliseconds] - $started) / 1000.0}]] s"
 
@@ -314,9 +394,27 @@ foreach {run shell} $runs {
     }
 }
 
+# A file (or module) stopped in either run is one failure, and none of its
+# tests counts in either run: a run cut short would show every test after
+# the cut as a difference.
+set stoppedFiles {}
+foreach key [lsort [array names stopped]] {
+    lassign [split $key ,] suite run name
+    set prefix [expr {$suite eq "tcl" ? "tcl:$name " : "tcllib:$name/"}]
+    foreach r {plain module} {
+        foreach o [array names outcome $r,*] {
+            if {[string first $prefix [string range $o [string length $r,] end]] == 0} {
+                unset outcome($o)
+            }
+        }
+    }
+    lappend stoppedFiles [list $suite $name $run $stopped($key)]
+    incr nstopped($run,$suite)
+}
+
 # Totals of each run.
 puts ""
-puts [format "%-8s %-7s %6s %7s %7s %7s %7s %7s" run suite files tests passed failed skipped errors]
+puts [format "%-8s %-7s %6s %7s %7s %7s %7s %7s %7s" run suite files tests passed failed skipped errors stopped]
 foreach {run shell} $runs {
     foreach suite {tcl tcllib} {
         array set n {tests 0 passed 0 failed 0 skipped 0 error 0}
@@ -326,9 +424,14 @@ foreach {run shell} $runs {
             if {$o ne "error"} {incr n(tests)}
         }
         if {![info exists files($run,$suite)]} {set files($run,$suite) 0}
-        puts [format "%-8s %-7s %6d %7d %7d %7d %7d %7d" $run $suite $files($run,$suite) \
-            $n(tests) $n(passed) $n(failed) $n(skipped) $n(error)]
+        if {![info exists nstopped($run,$suite)]} {set nstopped($run,$suite) 0}
+        puts [format "%-8s %-7s %6d %7d %7d %7d %7d %7d %7d" $run $suite $files($run,$suite) \
+            $n(tests) $n(passed) $n(failed) $n(skipped) $n(error) $nstopped($run,$suite)]
     }
+}
+foreach s $stoppedFiles {
+    lassign $s suite name run why
+    puts [format "STOPPED  %-7s %-30s %-7s it %s; none of its tests counts" $suite $name $run $why]
 }
 
 # Differences between the runs.
@@ -363,8 +466,19 @@ foreach d $diffs {
 set stale {}
 foreach e $expected {
     lassign $e ewhere etest reason
-    # A test on random data may pass or fail in either run.
-    if {[string match random:* $reason]} continue
+    # A test on random data, or one that races with the clock, may pass or
+    # fail in either run.
+    if {[string match random:* $reason] || [string match timing:* $reason]} continue
+    # Nor is an entry stale whose file did not run to its end in both runs
+    # (left out of this run, or stopped).
+    regexp {^(tcl|tcllib):([^/]+)} $ewhere -> esuite efile
+    set complete 1
+    foreach r {plain module} {
+        if {![info exists exit($esuite,$r,$efile)] || [info exists stopped($esuite,$r,$efile)]} {
+            set complete 0
+        }
+    }
+    if {!$complete} continue
     if {![dict exists $used "$ewhere $etest"]} {lappend stale $e}
 }
 puts ""
@@ -394,7 +508,14 @@ if {[llength $stale]} {
         puts [format "  %-40s %-22s %s" $where $test $reason]
     }
 }
-if {[llength $unexpected] || [llength $stale]} {
+if {[llength $stoppedFiles]} {
+    puts "\nSTOPPED files, each a failure (the list of expected differences cannot allow them):"
+    foreach s $stoppedFiles {
+        lassign $s suite name run why
+        puts "  $suite $name, with the [expr {$run eq "plain" ? "plain tclsh" : "module"}]: it $why"
+    }
+}
+if {[llength $unexpected] || [llength $stale] || [llength $stoppedFiles]} {
     puts "\nThe logs are under $work/{plain,module}/."
     exit 1
 }
