@@ -4,6 +4,7 @@
 # differences.
 #
 #   tclsh run.tcl -library LIB.so -src DIR -work DIR ?-jobs N? ?-only tcl|tcllib?
+#                 ?-plain TCLSH? ?-tcl-src DIR? ?-tcllib-src DIR? ?-expected FILE?
 #                 ?-tcllib all|ci? ?-tcllib-modules {m ...}?
 #                 ?-cpu-limit SECONDS? ?-wall-limit SECONDS?
 #
@@ -15,12 +16,17 @@
 # -wall-limit seconds (a test that hangs without using CPU).  Such a file
 # counts as one failure of its own, whatever its tests did before.
 #
+# -plain is the tclsh whose suites run (this one by default), -tcl-src and
+# -tcllib-src the sources of its Tcl and of tcllib (by default the tcl8.6-*
+# and tcllib-* folders under -src), -expected the list of expected
+# differences (expected-differences.txt beside this script).
+#
 # Exit status 0 when the differences are exactly the listed ones and no file
 # was stopped.
 
 set here [file dirname [file normalize [info script]]]
 array set opt {-reuse 0 -jobs 2 -only {} -tcllib all -tcllib-modules {} -tcl-files *
-    -cpu-limit 1800 -wall-limit 3600 -plain {}}
+    -cpu-limit 1800 -wall-limit 3600 -plain {} -tcl-src {} -tcllib-src {} -expected {}}
 array set opt $argv
 foreach o {-library -src -work} {
     if {![info exists opt($o)]} {
@@ -37,12 +43,19 @@ if {![file isfile $library]} {
 if {$opt(-plain) eq ""} {set opt(-plain) [info nameofexecutable]}
 set plainShell [file normalize $opt(-plain)]
 set opt(-src) [file normalize $opt(-src)]
-set tclSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcl8.6-*]] 0]
-set tcllibSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcllib-*]] 0]
-if {$tclSrc eq "" || $tcllibSrc eq ""} {
-    puts stderr "peer-tests: no tcl8.6 or tcllib sources under $opt(-src)"
+set tclSrc $opt(-tcl-src)
+if {$tclSrc eq ""} {set tclSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcl8.6-*]] 0]}
+set tcllibSrc $opt(-tcllib-src)
+if {$tcllibSrc eq ""} {set tcllibSrc [lindex [glob -nocomplain -type d [file join $opt(-src) tcllib-*]] 0]}
+if {$tclSrc eq "" || $tcllibSrc eq "" || ![file isdirectory $tclSrc/tests] || ![file isfile $tcllibSrc/sak.tcl]} {
+    puts stderr "peer-tests: no Tcl or tcllib sources (under $opt(-src), or -tcl-src and -tcllib-src)"
     exit 2
 }
+set tclSrc [file normalize $tclSrc]
+set tcllibSrc [file normalize $tcllibSrc]
+set expectedFile $opt(-expected)
+if {$expectedFile eq ""} {set expectedFile [file join $here expected-differences.txt]}
+set expectedName [file tail $expectedFile]
 
 # ---------------------------------------------------------------- lists
 
@@ -66,13 +79,13 @@ proc readList {file} {
     return $out
 }
 set skips [readList [file join $here skip.txt]]
-set expected [readList [file join $here expected-differences.txt]]
+set expected [readList $expectedFile]
 # Each expected difference names the difference of the README it follows
 # from by its first word.
 foreach e $expected {
     set tag [lindex [split [lindex $e 2] :] 0]
     if {$tag ni {functions try throw frame names harness random timing}} {
-        puts stderr "peer-tests: expected-differences.txt: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names:, harness:, random: or timing:"
+        puts stderr "peer-tests: $expectedName: \"[lindex $e 0] [lindex $e 1]\": the reason must start with functions:, try:, throw:, frame:, names:, harness:, random: or timing:"
         exit 2
     }
 }
@@ -91,9 +104,25 @@ proc skipped {suite file} {
 # hook that loads the module.  Pointing TCL_LIBRARY at it makes every
 # interpreter that Tcl initialises, in this process and in every tclsh the
 # tests start, load the module.
-set realLib [info library]
-set shadow [file join $work lib [file tail $realLib]]
+#
+# The copy is of the script library of the shell under test.  Where that
+# library is not in the file system (Tcl 9 keeps it in a zip file system
+# inside libtcl), it is first copied out, and the plain run uses that copy
+# too, so that the two runs differ in the hook alone.
 file delete -force [file join $work lib]
+set realLib [exec $plainShell << {puts [info library]}]
+if {![file isdirectory $realLib]} {
+    set copy [file join $work lib plain [file tail $realLib]]
+    file mkdir [file dirname $copy]
+    exec $plainShell << [list file copy $realLib $copy]
+    set realLib $copy
+    set plainShell [file join $work tclsh-plain]
+    set f [open $plainShell w]
+    puts $f "#!/bin/sh\nTCL_LIBRARY='$copy' exec '[file normalize $opt(-plain)]' \"\$@\""
+    close $f
+    file attributes $plainShell -permissions 0755
+}
+set shadow [file join $work lib module [file tail $realLib]]
 file mkdir $shadow
 foreach f [glob -directory $realLib *] {
     if {[file tail $f] ne "init.tcl"} {
@@ -112,7 +141,7 @@ puts $f $hook
 close $f
 set moduleShell [file join $work tclsh-zoVormel]
 set f [open $moduleShell w]
-puts $f "#!/bin/sh\nTCL_LIBRARY='$shadow' exec '$plainShell' \"\$@\""
+puts $f "#!/bin/sh\nTCL_LIBRARY='$shadow' exec '[file normalize $opt(-plain)]' \"\$@\""
 close $f
 file attributes $moduleShell -permissions 0755
 if {[catch {exec $moduleShell << {puts [package present zoVormel]; puts [interp eval [interp create] {package present zoVormel}]; puts [interp eval [interp create -safe] {package present zoVormel}]}} msg]} {
@@ -482,7 +511,7 @@ foreach e $expected {
     if {![dict exists $used "$ewhere $etest"]} {lappend stale $e}
 }
 puts ""
-puts "peer-tests: [llength $diffs] tests differ between the runs, [expr {[llength $diffs] - [llength $unexpected]}] of them as listed in tests/peer/expected-differences.txt"
+puts "peer-tests: [llength $diffs] tests differ between the runs, [expr {[llength $diffs] - [llength $unexpected]}] of them as listed in $expectedName"
 if {[llength $unexpected]} {
     # All of them go to a file; the output shows the first few of each
     # test file.
@@ -502,7 +531,7 @@ if {[llength $unexpected]} {
     close $f
 }
 if {[llength $stale]} {
-    puts "\nSTALE entries of tests/peer/expected-differences.txt (no longer differ):"
+    puts "\nSTALE entries of $expectedName (no longer differ):"
     foreach e $stale {
         lassign $e where test reason
         puts [format "  %-40s %-22s %s" $where $test $reason]
