@@ -363,7 +363,12 @@ proc record {run key result} {
     global outcome
     set outcome($run,$key) $result
 }
+# Test names that hold the path of the script library (Tcl 9's clock tests
+# name theirs after a file of it) are taken with the path as LIBRARY: the
+# two runs use copies in different places.
+set libraryPaths [list $shadow LIBRARY $realLib LIBRARY]
 proc parseTests {run prefix lines} {
+    set lines [lmap line $lines {string map $::libraryPaths $line}]
     foreach line $lines {
         if {[regexp {^\+\+\+\+ (\S+) PASSED} $line -> t]} {
             record $run "$prefix $t" passed
