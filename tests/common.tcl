@@ -30,7 +30,7 @@ namespace eval zvtest {
     proc child {args} {
         variable library
         set i [interp create {*}$args]
-        load $library zoVormel $i
+        load $library Zovormel $i
         return $i
     }
 
@@ -51,7 +51,7 @@ namespace eval zvtest {
         set i [interp create]
         load $faketcl Zvfaketcl $i
         $i eval [list zvfaketcl::provide $version]
-        load $library zoVormel $i
+        load $library Zovormel $i
         return $i
     }
 

@@ -27,16 +27,16 @@ Tcl_Obj *GlobalValue(Tcl_Interp *interp, const char *name)
 }
 
 /* The length of the first line of text: up to the first newline, or all. */
-int FirstLineLength(const char *text, int length)
+Tcl_Size FirstLineLength(const char *text, Tcl_Size length)
 {
     const void *newline = std::memchr(text, '\n', static_cast<std::size_t>(length));
-    return newline ? static_cast<int>(static_cast<const char *>(newline) - text) : length;
+    return newline ? static_cast<Tcl_Size>(static_cast<const char *>(newline) - text) : length;
 }
 
 /* Adds the first line of an errorInfo text as error information. */
 void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
 {
-    int length;
+    Tcl_Size length;
     const char *text = Tcl_GetStringFromObj(errorInfo, &length);
     Tcl_AddObjErrorInfo(interp, text, FirstLineLength(text, length));
 }
@@ -90,7 +90,7 @@ struct SavedError {
 const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
 {
     Tcl_Obj *errorCode = GlobalValue(interp, "errorCode");
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elements;
     if (errorCode == nullptr || Tcl_ListObjGetElements(nullptr, errorCode, &count, &elements) != TCL_OK ||
         count < 1) {
@@ -241,7 +241,7 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     case 4:
         Tcl_SetObjErrorCode(interp, objv[1]);
         if (objc == 4) {
-            int length;
+            Tcl_Size length;
             const char *info = Tcl_GetStringFromObj(objv[3], &length);
             Tcl_AddObjErrorInfo(interp, info, length);
         }

@@ -608,7 +608,7 @@ proc fuzz::newChild {} {
         interp delete $child
     }
     set child [interp create]
-    load $opt(-library) zoVormel $child
+    load $opt(-library) Zovormel $child
     interp eval $child $childSetup
     interp eval $child ::fz::reset
 }

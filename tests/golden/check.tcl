@@ -25,7 +25,7 @@ set library [lindex $argv 0]
 set writing [expr {[llength $argv] == 2}]
 
 set zv [interp create]
-load $library zoVormel $zv
+load $library Zovormel $zv
 
 proc hexOf {bytes} {
     binary scan $bytes H* hex
