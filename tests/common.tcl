@@ -16,14 +16,25 @@
 package require tcltest 2
 namespace import ::tcltest::*
 
+# What differs by the Tcl the tests run in (the module built for it):
+#   tcl8, tcl9   the major version;
+#   claims       a child interpreter can claim an older Tcl before the
+#                library is loaded (olderChild): in Tcl 9 the stub library
+#                asks the package "tcl", which no child can make older than
+#                the 9.0 the module asks for.
+testConstraint tcl8 [expr {[package vcompare [info tclversion] 9.0] < 0}]
+testConstraint tcl9 [expr {[package vcompare [info tclversion] 9.0] >= 0}]
+testConstraint claims [testConstraint tcl8]
+
 namespace eval zvtest {
     variable library
+    variable file [expr {[testConstraint tcl9] ? "libtcl9zoVormel13.so" : "libzoVormel13.so"}]
     if {[info exists ::env(ZOVORMEL_LIBRARY)]} {
         set library $::env(ZOVORMEL_LIBRARY)
     } elseif {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set library [file join $::env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
+        set library [file join $::env(ZOVORMEL_BUILD_DIR) $file]
     } else {
-        set library [file join [file dirname [info script]] .. build libzoVormel13.so]
+        set library [file join [file dirname [info script]] .. [expr {[testConstraint tcl9] ? "build-tcl9" : "build"}] $file]
     }
     set library [file normalize $library]
 
@@ -48,6 +59,11 @@ namespace eval zvtest {
     proc olderChild {version} {
         variable faketcl
         variable library
+        if {![testConstraint claims]} {
+            # No claim can be made: a plain child, for the set-up around
+            # tests that carry the claims constraint.
+            return [child]
+        }
         set i [interp create]
         load $faketcl Zvfaketcl $i
         $i eval [list zvfaketcl::provide $version]

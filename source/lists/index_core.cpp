@@ -40,8 +40,10 @@ std::int64_t readLeadingNumber(std::string_view text) noexcept
 std::int64_t fromEnd(std::int64_t length, std::int64_t n, std::int64_t sizeMax) noexcept
 {
     n = std::clamp(n, -kNumberLimit, kNumberLimit);
-    // |n| <= kNumberLimit and 0 <= length: the difference fits 64 bits.
-    std::int64_t position = length - 1 - n;
+    std::int64_t position;
+    if (__builtin_sub_overflow(length - 1, n, &position)) {
+        position = std::numeric_limits<std::int64_t>::max();  // only n < 0 can overflow
+    }
     return std::clamp<std::int64_t>(position, -sizeMax - 1, sizeMax);
 }
 
