@@ -9,7 +9,7 @@ TCLSH    ?= tclsh
 
 MODULE   := zoVormel13
 
-.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests
+.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -99,8 +99,15 @@ TCL_SOURCES  ?= $(firstword $(foreach d,$(CURDIR)/../shared/tcl \
                   $(if $(wildcard $(d)/*.tar.xz),$(abspath $(d)))))
 TCLSH_COMPAT ?=
 compat: all
-	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" TCL9_BUILD="$(TCL9_BUILD)" \
 	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
+
+# The module for Tcl 9 (build-tcl9/libtcl9zoVormel13.so) and the whole
+# suite in tclsh9.0: Tcl 9.0.4 and Thread 3.0.6 are built once from the
+# archives in TCL_SOURCES into build-tcl9/tcl (kept for later runs).
+TCL9_BUILD ?= build-tcl9
+tcl9:
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD)
 
 # Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
 # cross-built for that Debian architecture and its portable case table and

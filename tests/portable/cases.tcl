@@ -67,8 +67,10 @@ case minmax-mixed -before 8.5   {list [expr {max(3, 2.0)}] [expr {min(2, 3.0)}]}
 case minmax-mixed -since 8.5    {list [expr {max(3, 2.0)}] [expr {min(2, 3.0)}]} {3 2}
 case minmax-three -before 8.5 -error {expr {min(3, 1, 2)}} {too many arguments for math function}
 case minmax-three -since 8.5    {list [expr {min(3, 1, 2)}] [expr {max(1)}] [expr {max(1, 5, 2.5, 4)}]} {1 1 5}
-case minmax-none -since 8.5 -error -match glob {expr {max()}} {* arguments to math function "max"}
-case minmax-word -since 8.5 -error {expr {max("a", 1)}} {expected floating-point number but got "a"}
+case minmax-none -since 8.5 -before 9.0 -error -match glob {expr {max()}} {* arguments to math function "max"}
+case minmax-none -since 9.0 -error {expr {max()}} {not enough arguments for math function "max"}
+case minmax-word -since 8.5 -before 9.0 -error {expr {max("a", 1)}} {expected floating-point number but got "a"}
+case minmax-word -since 9.0 -error {expr {max("a", 1)}} {expected number but got "a"}
 
 # 64-bit integers (from 8.4): exact, never wrapped at 32 bits.
 case wide-max -since 8.4       {expr {max(3000000000, 1)}}          3000000000
