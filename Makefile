@@ -1,11 +1,18 @@
 # Front door of the build.  Everything goes through CMake into build/ (the
 # sanitizer build into build-sanitize/).
-BUILD    ?= build
+TCLSH    ?= tclsh
+# The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
+# the Tcl 9 module (in build9, against that Tcl's headers and stubs).
+TCL_MAJOR := $(shell echo 'puts [lindex [split [info tclversion] .] 0]' | $(TCLSH) 2>/dev/null)
+BUILD    ?= $(if $(filter 9,$(TCL_MAJOR)),build9,build)
 SANITIZE ?= build-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-TCLSH    ?= tclsh
+TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(shell command -v $(TCLSH)))
+# PREFIX=dir: the install prefix, when the build folder is configured.
+PREFIX   ?=
+TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 
 MODULE   := zoVormel13
 
@@ -20,7 +27,7 @@ all: configure
 
 configure:
 	@$(call BUILD_FILES,$(BUILD)) || \
-	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -33,9 +40,15 @@ demo: configure
 bench: all
 	$(TCLSH) bench/run.tcl $(BUILD)
 
+# Installs the module of BUILD, and beside it the modules that the other
+# builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
+# into one zoVormel1.3 folder that tclsh8.6 and tclsh9.0 both load from.
+MODULE_FILE   = $(if $(filter 9,$(TCL_MAJOR)),libtcl9$(MODULE).so,lib$(MODULE).so)
+OTHER_MODULES = $(filter-out %/$(MODULE_FILE),$(firstword $(wildcard build/lib$(MODULE).so)) \
+                  $(firstword $(wildcard build9/libtcl9$(MODULE).so build-tcl9/libtcl9$(MODULE).so)))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
-	$(CMAKE) --install $(BUILD)
+	ZOVORMEL_OTHER_MODULES="$(abspath $(OTHER_MODULES))" $(CMAKE) --install $(BUILD)
 
 # Removes what make install put in place (listed by it in the build folder),
 # and the package folder when that is left empty.

@@ -136,5 +136,34 @@ for refusal in "${refusals[@]}"; do
         failed=1
     fi
 done
+# Both modules installed into one folder: package require finds the right
+# one in every interpreter.
+if [ -n "${tcl9:-}" ]; then
+    inst=$compat/install
+    rm -rf "$inst"
+    # The manifest of a real make install is kept as it was.
+    manifest=$build/install_manifest.txt
+    [ -f "$manifest" ] && cp "$manifest" "$compat/install_manifest.saved"
+    ZOVORMEL_OTHER_MODULES="$tcl9/libtcl9zoVormel13.so" "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
+    installed=$?
+    rm -f "$manifest"
+    [ -f "$compat/install_manifest.saved" ] && mv "$compat/install_manifest.saved" "$manifest"
+    if [ $installed -eq 0 ]; then
+        dir=$(dirname "$(find "$inst" -name pkgIndex.tcl | head -n 1)")
+        for sh in "$compat/tcl8.3.5/bin/tclsh8.3" "$compat/tcl8.4.20/bin/tclsh8.4" "$compat/tcl8.5.19/bin/tclsh8.5" \
+                  "$tclsh" "$tcl9/tcl/bin/tclsh9.0"; do
+            got=$(printf 'lappend auto_path %s\nputs [package require zoVormel]/[lmirror {a b}]\n' "$(dirname "$dir")" | "$sh" 2>&1)
+            if [ "$got" = "1.3/b a" ]; then
+                echo "== $sh: package require zoVormel from $dir: $got"
+            else
+                echo "FAILED install: $sh says \"$got\"" >&2
+                failed=1
+            fi
+        done
+    else
+        echo "FAILED install into $inst, see $compat/install.log" >&2
+        failed=1
+    fi
+fi
 echo "make compat: ${#runs[@]} runs and ${#refusals[@]} refusals in $((SECONDS - started)) s"
 [ $failed -eq 0 ] || { echo "make compat: FAILED" >&2; exit 1; }
