@@ -26,6 +26,26 @@ testConstraint tcl8 [expr {[package vcompare [info tclversion] 9.0] < 0}]
 testConstraint tcl9 [expr {[package vcompare [info tclversion] 9.0] >= 0}]
 testConstraint claims [testConstraint tcl8]
 
+# bigMemory: the tests of lengths past 2^31 (lengths.test) need some 5 GiB
+# and a few seconds of four cores each; they run only where at least 16 GiB
+# are available (MemAvailable of /proc/meminfo), with four cores or more,
+# and not under the sanitizer (whose shadow memory doubles that).
+proc zvAvailableMemory {} {
+    if {[catch {open /proc/meminfo} f]} {return 0}
+    set kib 0
+    while {[gets $f line] >= 0} {
+        if {[regexp {^MemAvailable:\s+(\d+) kB} $line -> kib]} {break}
+    }
+    close $f
+    expr {$kib * 1024}
+}
+proc zvCores {} {
+    if {[catch {exec nproc} n] || ![string is integer -strict $n]} {return 1}
+    return $n
+}
+testConstraint bigMemory [expr {[zvAvailableMemory] >= 16 * 2**30 && [zvCores] >= 4
+    && !([info exists ::env(LD_PRELOAD)] && [string match *asan* $::env(LD_PRELOAD)])}]
+
 namespace eval zvtest {
     variable library
     variable file [expr {[testConstraint tcl9] ? "libtcl9zoVormel13.so" : "libzoVormel13.so"}]
