@@ -34,8 +34,8 @@
 
 /* What the headers compiled against declare.  The interpreter the module is
  * loaded into may be older than they are: calls that older interpreters do
- * not have are also checked against the running version (see RunningTcl
- * and Zovormel_Init). */
+ * not have are also checked against the features of the running library
+ * (see TclFeatures and Zovormel_Init). */
 #define ZOVORMEL_HEADERS_AT_LEAST(major, minor) \
     (TCL_MAJOR_VERSION > (major) || (TCL_MAJOR_VERSION == (major) && TCL_MINOR_VERSION >= (minor)))
 
