@@ -150,4 +150,4 @@ peer-tests: configure
 	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) $(PEER_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES) $(TCL9_BUILD)
