@@ -131,7 +131,7 @@ zv::version::Features ReadFeatures() noexcept
     int major = 0, minor = 0, patchLevel = 0, type = 0;
     Tcl_GetVersion(&major, &minor, &patchLevel, &type);
     return zv::version::featuresOf(zv::version::number(major, minor), TCL_MAJOR_VERSION,
-                                   ZOVORMEL_HAVE_WIDE_VALUE);
+                                   ZOVORMEL_HAVE_WIDE_VALUE, ZOVORMEL_HAVE_NR);
 }
 
 }  // namespace
@@ -260,9 +260,8 @@ int Zovormel_Init(Tcl_Interp *interp)
     if (claimed == nullptr) {
         return TCL_ERROR;
     }
-    TclFeatures();
     const zv::version::Registration registration =
-        zv::version::registrationFor(zv::version::parse(claimed), ZOVORMEL_HAVE_NR);
+        zv::version::registrationFor(zv::version::parse(claimed), TclFeatures().nonRecursive);
 
     for (const auto &row : kMathFuncs) {
         RegisterMathFunc(interp, row, registration);

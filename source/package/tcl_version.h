@@ -69,6 +69,7 @@ struct Features {
     bool evalTokensStandard = false; // 8.4: Tcl_EvalTokensStandard
     bool listRoom = false;           // 8.5: Tcl_NewListObj(n, nullptr) keeps room for n
     bool mathArgsCode = false;       // 8.6: "not enough arguments" with TCL WRONGARGS
+    bool nonRecursive = false;       // 8.6: Tcl_NRCreateCommand and its calls
     bool strictBytes = false;        // 9: a character above U+00FF is no byte
     bool largeAlloc = false;         // 9: Tcl_AttemptAlloc takes any size_t
 };
@@ -76,7 +77,7 @@ struct Features {
 // The features of a library of the given version (number(major, minor)),
 // as far as headers of major version headersMajor compiled them in (a
 // module built against 8.2 headers has no 64-bit calls whatever it runs in).
-constexpr Features featuresOf(int library, int headersMajor, bool headersWide) noexcept
+constexpr Features featuresOf(int library, int headersMajor, bool headersWide, bool headersNonRecursive) noexcept
 {
     Features f;
     f.library = library;
@@ -86,6 +87,7 @@ constexpr Features featuresOf(int library, int headersMajor, bool headersWide) n
     f.evalTokensStandard = headersWide && library >= number(8, 4);
     f.listRoom = library >= number(8, 5);
     f.mathArgsCode = library >= number(8, 6);
+    f.nonRecursive = headersNonRecursive && library >= number(8, 6);
     f.strictBytes = headersMajor >= 9 && library >= number(9, 0);
     f.largeAlloc = headersMajor >= 9 && library >= number(9, 0);
     return f;
@@ -101,7 +103,9 @@ struct Registration {
     bool nonRecursive = false;      // 8.6: loop, do and try yield in coroutines
 };
 
-// libraryNonRecursive: the library (and headers) run commands non-recursively.
+// libraryNonRecursive: the library (and headers) run commands non-recursively
+// (Features::nonRecursive; a claim above the library's own version gets
+// nothing the library lacks).
 constexpr Registration registrationFor(int claimed, bool libraryNonRecursive) noexcept
 {
     Registration r;

@@ -37,17 +37,19 @@ TEST(TclFeatures, ByLibraryAndHeaders)
 {
     using zv::version::featuresOf;
     using zv::version::number;
-    auto f83 = featuresOf(number(8, 3), 8, true);
+    auto f83 = featuresOf(number(8, 3), 8, true, true);
     EXPECT_FALSE(f83.wideIntegers || f83.valueRecordsWide || f83.attemptAlloc || f83.listRoom);
-    auto f86 = featuresOf(number(8, 6), 8, true);
-    EXPECT_TRUE(f86.wideIntegers && f86.valueRecordsWide && f86.attemptAlloc && f86.listRoom && f86.mathArgsCode);
+    auto f86 = featuresOf(number(8, 6), 8, true, true);
+    EXPECT_TRUE(f86.wideIntegers && f86.valueRecordsWide && f86.attemptAlloc && f86.listRoom && f86.mathArgsCode &&
+                f86.nonRecursive);
+    EXPECT_FALSE(featuresOf(number(8, 5), 8, true, true).nonRecursive);
     EXPECT_FALSE(f86.strictBytes || f86.largeAlloc);
     // Built against 8.2 headers: no 64-bit calls, whatever the library,
     // but the records are laid out as the library lays them out.
-    auto older = featuresOf(number(8, 6), 8, false);
-    EXPECT_FALSE(older.wideIntegers || older.attemptAlloc || older.evalTokensStandard);
+    auto older = featuresOf(number(8, 6), 8, false, false);
+    EXPECT_FALSE(older.wideIntegers || older.attemptAlloc || older.evalTokensStandard || older.nonRecursive);
     EXPECT_TRUE(older.valueRecordsWide);
-    auto f90 = featuresOf(number(9, 0), 9, true);
+    auto f90 = featuresOf(number(9, 0), 9, true, true);
     EXPECT_TRUE(f90.strictBytes && f90.largeAlloc && f90.wideIntegers && f90.mathArgsCode);
     EXPECT_EQ(f90.library, 900);
 }
