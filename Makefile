@@ -9,7 +9,7 @@ SANITIZE ?= build-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(shell command -v $(TCLSH)))
+TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
 # PREFIX=dir: the install prefix, when the build folder is configured.
 PREFIX   ?=
 TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
