@@ -1,15 +1,22 @@
 # Front door of the build.  Everything goes through CMake into build/ (the
 # sanitizer build into build-sanitize/).
-BUILD    ?= build
+TCLSH    ?= tclsh
+# The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
+# the Tcl 9 module (in build9, against that Tcl's headers and stubs).
+TCL_MAJOR := $(shell echo 'puts [lindex [split [info tclversion] .] 0]' | $(TCLSH) 2>/dev/null)
+BUILD    ?= $(if $(filter 9,$(TCL_MAJOR)),build9,build)
 SANITIZE ?= build-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-TCLSH    ?= tclsh
+TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
+# PREFIX=dir: the install prefix, when the build folder is configured.
+PREFIX   ?=
+TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 
 MODULE   := zoVormel13
 
-.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests
+.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -20,7 +27,7 @@ all: configure
 
 configure:
 	@$(call BUILD_FILES,$(BUILD)) || \
-	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -33,9 +40,15 @@ demo: configure
 bench: all
 	$(TCLSH) bench/run.tcl $(BUILD)
 
+# Installs the module of BUILD, and beside it the modules that the other
+# builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
+# into one zoVormel1.3 folder that tclsh8.6 and tclsh9.0 both load from.
+MODULE_FILE   = $(if $(filter 9,$(TCL_MAJOR)),libtcl9$(MODULE).so,lib$(MODULE).so)
+OTHER_MODULES = $(filter-out %/$(MODULE_FILE),$(firstword $(wildcard build/lib$(MODULE).so)) \
+                  $(firstword $(wildcard build9/libtcl9$(MODULE).so build-tcl9/libtcl9$(MODULE).so)))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
-	$(CMAKE) --install $(BUILD)
+	ZOVORMEL_OTHER_MODULES="$(abspath $(OTHER_MODULES))" $(CMAKE) --install $(BUILD)
 
 # Removes what make install put in place (listed by it in the build folder),
 # and the package folder when that is left empty.
@@ -99,8 +112,15 @@ TCL_SOURCES  ?= $(firstword $(foreach d,$(CURDIR)/../shared/tcl \
                   $(if $(wildcard $(d)/*.tar.xz),$(abspath $(d)))))
 TCLSH_COMPAT ?=
 compat: all
-	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" \
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" TCL9_BUILD="$(TCL9_BUILD)" \
 	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
+
+# The module for Tcl 9 (build-tcl9/libtcl9zoVormel13.so) and the whole
+# suite in tclsh9.0: Tcl 9.0.4 and Thread 3.0.6 are built once from the
+# archives in TCL_SOURCES into build-tcl9/tcl (kept for later runs).
+TCL9_BUILD ?= build-tcl9
+tcl9:
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD)
 
 # Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
 # cross-built for that Debian architecture and its portable case table and
@@ -137,4 +157,4 @@ peer-tests: configure
 	  -cpu-limit $(PEER_CPU_LIMIT) $(PEER_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES)
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES) $(TCL9_BUILD)

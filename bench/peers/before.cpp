@@ -9,6 +9,10 @@
 //   decryptBefore key data
 #include <tcl.h>
 
+#ifndef TCL_SIZE_MAX
+typedef int Tcl_Size; // Tcl 8 headers before 8.6.14
+#endif
+
 #include "binary/crc.h"
 #include "binary/xtea.h"
 
@@ -24,7 +28,7 @@ int ChecksumBeforeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
     }
     int size = 16;
     if (objc == 4) {
-        int optionLength = 0;
+        Tcl_Size optionLength = 0;
         const char *option = Tcl_GetStringFromObj(objv[1], &optionLength);
         if (optionLength != 5 || std::memcmp(option, "-size", 5) != 0) {
             Tcl_SetObjResult(interp, Tcl_NewStringObj("Unknown option: Must be -size.", -1));
@@ -34,7 +38,7 @@ int ChecksumBeforeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
             return TCL_ERROR;
         }
     }
-    int length = 0;
+    Tcl_Size length = 0;
     const unsigned char *bytes = Tcl_GetByteArrayFromObj(objv[objc - 1], &length);
     std::span<const std::uint8_t> data(bytes, static_cast<std::size_t>(length));
     static const bool clmul = zv::crc::haveCarrylessMultiply();
@@ -52,7 +56,7 @@ int CipherBeforeObjCmd(ClientData encrypt, Tcl_Interp *interp, int objc, Tcl_Obj
         Tcl_WrongNumArgs(interp, 1, objv, "key data");
         return TCL_ERROR;
     }
-    int keyLength, length;
+    Tcl_Size keyLength, length;
     const unsigned char *key = Tcl_GetByteArrayFromObj(objv[1], &keyLength);
     std::uint32_t words[4];
     if (!zv::xtea::KeyWords(key, keyLength, words)) {

@@ -7,6 +7,10 @@
 // The module also has the commands of before.cpp.
 #include <tcl.h>
 
+#ifndef TCL_SIZE_MAX
+typedef int Tcl_Size; // Tcl 8 headers before 8.6.14
+#endif
+
 #include <cryptopp/modes.h>
 #include <cryptopp/tea.h>
 
@@ -26,7 +30,7 @@ int CryptoppXteaObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
         Tcl_SetObjResult(interp, Tcl_NewStringObj("direction must be encrypt or decrypt", -1));
         return TCL_ERROR;
     }
-    int keyLength, length;
+    Tcl_Size keyLength, length;
     const unsigned char *key = Tcl_GetByteArrayFromObj(objv[2], &keyLength);
     const unsigned char *data = Tcl_GetByteArrayFromObj(objv[3], &length);
     if (keyLength != 16 || length % 8 != 0) {

@@ -50,9 +50,9 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
         Tcl_Close(nullptr, chan);
         return TCL_ERROR;
     }
-    std::unique_ptr<char, BufferFree> buffer(Tcl_Alloc(kBlockSize));
+    std::unique_ptr<char, BufferFree> buffer(static_cast<char *>(Tcl_Alloc(kBlockSize)));
     for (;;) {
-        const int count = Tcl_Read(chan, buffer.get(), kBlockSize);
+        const Tcl_Size count = Tcl_Read(chan, buffer.get(), kBlockSize);
         if (count < 0) {
             const int result = ReadError(interp, name);
             Tcl_Close(nullptr, chan);
@@ -87,13 +87,16 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // way a data argument is.
     for (;;) {
         ObjRef block(Tcl_NewObj());
-        const int count = Tcl_ReadChars(chan, block.get(), kBlockSize, 0);
+        const Tcl_Size count = Tcl_ReadChars(chan, block.get(), kBlockSize, 0);
         if (count < 0) {
             return ReadError(interp, name);
         }
         if (count > 0) {
-            int length = 0;
-            const unsigned char *bytes = Tcl_GetByteArrayFromObj(block.get(), &length);
+            Tcl_Size length = 0;
+            const unsigned char *bytes = GetBytes(interp, block.get(), &length);
+            if (bytes == nullptr) {
+                return TCL_ERROR;
+            }
             consume(context, bytes, static_cast<std::size_t>(length));
         }
         if (count == 0 || Tcl_Eof(chan) || Tcl_InputBlocked(chan)) {

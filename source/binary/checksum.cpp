@@ -77,8 +77,11 @@ int ChecksumObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
         return TCL_OK;
     }
 
-    int length = 0;
-    const unsigned char *bytes = Tcl_GetByteArrayFromObj(objv[objc - 1], &length);
+    Tcl_Size length = 0;
+    const unsigned char *bytes = GetBytes(interp, objv[objc - 1], &length);
+    if (bytes == nullptr) {
+        return TCL_ERROR;
+    }
     std::span<const std::uint8_t> data(bytes, static_cast<std::size_t>(length));
     int check = size == 16 ? static_cast<int>(zv::crc::check16(data))
                            : static_cast<int>(static_cast<std::int32_t>(zv::crc::crc32(data)));

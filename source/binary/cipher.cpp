@@ -21,7 +21,7 @@ constexpr const char *kUndecryptableMessage = "Data could not be decrypted";
 struct CipherArgs {
     std::uint32_t keyWords[4];
     const unsigned char *data;
-    int length;
+    Tcl_Size length;
 };
 
 /* Checks the usage and reads key and data, or leaves the error. */
@@ -31,14 +31,17 @@ int ReadCipherArgs(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], CipherAr
         Tcl_WrongNumArgs(interp, 1, objv, "key data");
         return TCL_ERROR;
     }
-    int keyLength;
-    const unsigned char *key = Tcl_GetByteArrayFromObj(objv[1], &keyLength);
-    if (!zv::xtea::KeyWords(key, keyLength, args.keyWords)) {
+    Tcl_Size keyLength;
+    const unsigned char *key = GetBytes(interp, objv[1], &keyLength);
+    if (key == nullptr) {
+        return TCL_ERROR;
+    }
+    if (keyLength > 16 || !zv::xtea::KeyWords(key, static_cast<int>(keyLength), args.keyWords)) {
         SetErrorCode(interp, {"ZOVORMEL", "KEY", "LENGTH"});
         return SetErrorMessage(interp, kKeyLengthMessage);
     }
-    args.data = Tcl_GetByteArrayFromObj(objv[2], &args.length);
-    return TCL_OK;
+    args.data = GetBytes(interp, objv[2], &args.length);
+    return args.data != nullptr ? TCL_OK : TCL_ERROR;
 }
 
 }  // namespace
@@ -56,8 +59,8 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     const unsigned char *data = args.data;
-    const int length = args.length;
-    const int frameSize = zv::xtea::FrameSize(length);
+    const Tcl_Size length = args.length;
+    const int frameSize = zv::xtea::FrameSize(static_cast<std::int64_t>(length));
     if (frameSize < 0) {
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "TOOLONG"});
         return SetErrorMessage(interp, kTooLongMessage);
@@ -67,7 +70,7 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     // exists, and the result is a new object.
     Tcl_Obj *result = Tcl_NewObj();
     unsigned char *frame = Tcl_SetByteArrayLength(result, frameSize);
-    zv::xtea::EncryptFrame(args.keyWords, data, length, frame);
+    zv::xtea::EncryptFrame(args.keyWords, data, static_cast<int>(length), frame);
     Tcl_SetObjResult(interp, result);
     return TCL_OK;
 }
@@ -86,11 +89,16 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     const unsigned char *data = args.data;
-    const int length = args.length;
-    if (length <= 0 || length % 8 != 0) {
+    if (args.length <= 0 || args.length % 8 != 0) {
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "LENGTH"});
         return SetErrorMessage(interp, kDataLengthMessage);
     }
+    // Longer than the largest frame [encrypt] writes: no ciphertext of it.
+    if (args.length > zv::xtea::FrameSize(zv::xtea::kMaxDataLength)) {
+        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
+        return SetErrorMessage(interp, kUndecryptableMessage);
+    }
+    const int length = static_cast<int>(args.length);
     // Deciphered straight into the result's bytes: room for everything after
     // the length word, cut to the recorded length.
     ObjRef result(Tcl_NewObj());

@@ -23,7 +23,8 @@ void AddToDigest(void *context, const std::uint8_t *bytes, std::size_t count)
  * hash -channel chan
  *   Returns the SHA-256 digest of the bytes of data, of the file name (read
  *   in binary) or of what remains to be read from chan, as a byte array of
- *   32 bytes.  A string contributes the low 8 bits of each character.  The
+ *   32 bytes.  A string contributes the low 8 bits of each character in
+ *   Tcl 8; in Tcl 9 a character above U+00FF is an error, as in [binary].  The
  *   argument is not changed; a file or channel is read in blocks, so its
  *   size does not matter.
  */
@@ -43,10 +44,13 @@ int HashObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         Tcl_WrongNumArgs(interp, 1, objv, "data");
         return TCL_ERROR;
     }
-    int length;
-    const unsigned char *data = Tcl_GetByteArrayFromObj(objv[1], &length);
+    Tcl_Size length;
+    const unsigned char *data = GetBytes(interp, objv[1], &length);
+    if (data == nullptr) {
+        return TCL_ERROR;
+    }
     unsigned char digest[kSha256DigestSize];
-    Sha256Digest(data, length, digest);
+    Sha256Digest(data, static_cast<std::size_t>(length), digest);
     Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, kSha256DigestSize));
     return TCL_OK;
 }

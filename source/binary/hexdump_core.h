@@ -13,9 +13,11 @@
  *                     otherwise "."
  *
  *   Columns of missing bytes on a short last line stay spaces, so every line
- *   with a six-digit offset is 73 characters long.  The byte fields keep
- *   their columns whatever the offset's width; each digit beyond six makes
- *   the line one character longer, with the extra spaces at the end.
+ *   with a six-digit offset is 73 characters long.  Each digit beyond six
+ *   makes the line one character longer.  Up to eight digits the byte
+ *   fields keep their columns (the extra spaces go at the end); from nine
+ *   digits on (offsets from 2^32) every field moves right by the digits
+ *   beyond eight, so an offset never wraps and never overwrites a byte.
  */
 #ifndef ZOVORMEL_BINARY_HEXDUMP_CORE_H
 #define ZOVORMEL_BINARY_HEXDUMP_CORE_H
@@ -28,13 +30,13 @@ namespace zv::hexdump {
 
 inline constexpr std::size_t kBytesPerLine = 16;
 /* Length of a line whose offset has six digits, and the most any line needs
- * (an offset of eight digits). */
+ * (an offset of sixteen digits). */
 inline constexpr std::size_t kLineLength = 73;
-inline constexpr std::size_t kMaxLineLength = 75;
+inline constexpr std::size_t kMaxLineLength = kLineLength + 10;
 
 /* Writes the line for bytes (at most 16 of them; more are ignored) found at
  * offset into out and returns its length.  out is not terminated. */
-std::size_t FormatLine(std::uint32_t offset, std::span<const std::uint8_t> bytes,
+std::size_t FormatLine(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                        std::span<char, kMaxLineLength> out) noexcept;
 
 }  // namespace zv::hexdump

@@ -134,20 +134,20 @@ BlockFunction selected() noexcept
     return chosen;
 }
 
-void digestWith(BlockFunction compress, const std::uint8_t *data, int length, std::uint8_t *digest)
+void digestWith(BlockFunction compress, const std::uint8_t *data, std::size_t length, std::uint8_t *digest)
 {
     std::uint32_t state[8];
     for (int i = 0; i < 8; ++i) {
         state[i] = kInitialHash[i];
     }
-    const auto n = static_cast<std::uint32_t>(length < 0 ? 0 : length);
-    compress(state, data, n / 64);
-    data += n & ~std::uint32_t{63};
-    const std::uint32_t remaining = n % 64;
+    const auto n = static_cast<std::uint64_t>(length);
+    compress(state, data, static_cast<std::size_t>(n / 64));
+    data += n & ~std::uint64_t{63};
+    const auto remaining = static_cast<std::uint32_t>(n % 64);
 
     // The last r bytes, the 0x80 marker, zero fill and the 64-bit bit count
     // most significant byte first: one final block when r <= 55, two
-    // otherwise.  n < 2^31, so the bit count needs 34 bits.
+    // otherwise.
     std::uint8_t tail[128] = {};
     if (remaining > 0) {
         std::memcpy(tail, data, remaining);
@@ -155,8 +155,8 @@ void digestWith(BlockFunction compress, const std::uint8_t *data, int length, st
     tail[remaining] = 0x80;
     const std::size_t tailBlocks = remaining <= 55 ? 1 : 2;
     std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
-    zv::byteorder::StoreBigEndian32(lengthField, n >> 29);
-    zv::byteorder::StoreBigEndian32(lengthField + 4, n << 3);
+    zv::byteorder::StoreBigEndian32(lengthField, static_cast<std::uint32_t>(n >> 29));
+    zv::byteorder::StoreBigEndian32(lengthField + 4, static_cast<std::uint32_t>(n << 3));
     compress(state, tail, tailBlocks);
 
     for (int i = 0; i < 8; ++i) {
@@ -219,7 +219,7 @@ void Stream::finish(std::uint8_t *digest) noexcept
 
 }  // namespace zv::sha256
 
-void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest)
+void Sha256Digest(const std::uint8_t *data, std::size_t length, std::uint8_t *digest)
 {
     zv::sha256::digestWith(zv::sha256::selected(), data, length, digest);
 }

@@ -12,7 +12,7 @@ inline constexpr int kSha256DigestSize = 32;
 // Writes the 32-byte digest of the length bytes at data to digest (H0 first,
 // each state word most significant byte first).  length is 0 or more; the
 // message is only read.  Uses nothing but its arguments and locals.
-void Sha256Digest(const std::uint8_t *data, int length, std::uint8_t *digest);
+void Sha256Digest(const std::uint8_t *data, std::size_t length, std::uint8_t *digest);
 
 // The SHA-256 compression of one block: block holds the sixteen message
 // words M0..M15 as host integers (it is not changed); state holds H0..H7 and
@@ -40,7 +40,7 @@ alignas(16) extern const std::array<std::uint32_t, 64> kRoundConstantTable;
 BlockFunction selected() noexcept;
 
 // Sha256Digest through the given block function.
-void digestWith(BlockFunction compress, const std::uint8_t *data, int length, std::uint8_t *digest);
+void digestWith(BlockFunction compress, const std::uint8_t *data, std::size_t length, std::uint8_t *digest);
 
 // A digest of a message given in pieces of any size, for messages of any
 // length (the bit count is kept in 64 bits).  Holds one partial block.

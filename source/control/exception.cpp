@@ -27,16 +27,16 @@ Tcl_Obj *GlobalValue(Tcl_Interp *interp, const char *name)
 }
 
 /* The length of the first line of text: up to the first newline, or all. */
-int FirstLineLength(const char *text, int length)
+Tcl_Size FirstLineLength(const char *text, Tcl_Size length)
 {
     const void *newline = std::memchr(text, '\n', static_cast<std::size_t>(length));
-    return newline ? static_cast<int>(static_cast<const char *>(newline) - text) : length;
+    return newline ? static_cast<Tcl_Size>(static_cast<const char *>(newline) - text) : length;
 }
 
 /* Adds the first line of an errorInfo text as error information. */
 void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
 {
-    int length;
+    Tcl_Size length;
     const char *text = Tcl_GetStringFromObj(errorInfo, &length);
     Tcl_AddObjErrorInfo(interp, text, FirstLineLength(text, length));
 }
@@ -90,7 +90,7 @@ struct SavedError {
 const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
 {
     Tcl_Obj *errorCode = GlobalValue(interp, "errorCode");
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elements;
     if (errorCode == nullptr || Tcl_ListObjGetElements(nullptr, errorCode, &count, &elements) != TCL_OK ||
         count < 1) {
@@ -105,14 +105,13 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
  * "try body finally script", which both syntaxes share, is Tcl's in the
  * interpreters that have Tcl's own (8.6 and later), so that code written
  * for Tcl keeps the body's result, completion code and error stack there.
- * The command's client data is the running interpreter's version. */
+ * The command's client data is non-null in those interpreters. */
 bool IsBuiltinSyntax(ClientData clientData, int objc, Tcl_Obj *const objv[])
 {
     if (objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"))) {
         return true;
     }
-    auto tclVersion = reinterpret_cast<std::intptr_t>(clientData);
-    return objc == 4 && tclVersion >= zv::version::number(8, 6) && IsKeyword(objv[2], "finally");
+    return objc == 4 && clientData != nullptr && IsKeyword(objv[2], "finally");
 }
 
 /*
@@ -209,10 +208,20 @@ int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode
  *   "Exception 'code' thrown.") and whose error information begins with
  *   info.  With no argument, raises again the error that [try] caught last:
  *   errorCode as it stands, the first line of errorInfo, and the message kept
- *   in the global errorMsg.  Always completes with TCL_ERROR.
+ *   in the global errorMsg.  Always completes with TCL_ERROR.  From Tcl 8.6
+ *   on, "throw code message" is handed, unchanged, to Tcl's own [throw].
  */
-int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
+    // "throw type message", the form both commands share, is Tcl's own
+    // where the interpreter has it (8.6 and later: the client data is
+    // non-null), so that Tcl's checks of the type hold there.
+    if (objc == 3 && clientData != nullptr) {
+        Tcl_CmdInfo builtin;
+        if (Tcl_GetCommandInfo(interp, BuiltinName("throw").c_str(), &builtin)) {
+            return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
+        }
+    }
     switch (objc) {
     case 1: {
         if (Tcl_Obj *errorCode = GlobalValue(interp, "errorCode")) {
@@ -241,7 +250,7 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     case 4:
         Tcl_SetObjErrorCode(interp, objv[1]);
         if (objc == 4) {
-            int length;
+            Tcl_Size length;
             const char *info = Tcl_GetStringFromObj(objv[3], &length);
             Tcl_AddObjErrorInfo(interp, info, length);
         }

@@ -32,7 +32,7 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
         return Tcl_NewIntObj(static_cast<int>(value));
     }
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    if (RunningTcl() >= zv::version::number(8, 4)) {
+    if (TclFeatures().wideIntegers) {
         return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
     }
 #endif
@@ -50,7 +50,7 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
 bool ReadLoopInteger(Tcl_Obj *word, double asDouble, std::int64_t *value)
 {
 #if ZOVORMEL_HAVE_WIDE_VALUE
-    if (RunningTcl() >= zv::version::number(8, 4)) {
+    if (TclFeatures().wideIntegers) {
         Tcl_WideInt wide;
         if (Tcl_GetWideIntFromObj(nullptr, word, &wide) != TCL_OK) {
             return false;
@@ -144,7 +144,7 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *pa
     bool turn = false;
     ObjRef stepWord;
     if (objc == 6) {
-        int length;
+        Tcl_Size length;
         const char *text = Tcl_GetStringFromObj(objv[4], &length);
         if (length > 0 && text[0] == '?') {
             turn = true;

@@ -13,22 +13,22 @@
 #include <string_view>
 
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
-                      const char *entity, int *indexPtr)
+                      const char *entity, Tcl_Size *indexPtr)
 {
-    int wordLength;
+    Tcl_Size wordLength;
     const char *wordBytes = Tcl_GetStringFromObj(word, &wordLength);
     std::string_view key(wordBytes, static_cast<std::size_t>(wordLength));
 
     // One pass over the names, in place: nothing is allocated.
     zv::match::Matcher matcher(key);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (matcher.see(StringOf(names[i]), static_cast<int>(i))) {
+        if (matcher.see(StringOf(names[i]), static_cast<std::ptrdiff_t>(i))) {
             break;
         }
     }
     auto result = matcher.result();
     if (result.kind == zv::match::Result::Found) {
-        *indexPtr = result.index;
+        *indexPtr = static_cast<Tcl_Size>(result.index);
         return TCL_OK;
     }
 

@@ -6,6 +6,7 @@
 #ifndef ZOVORMEL_PREFIX_MATCH_H
 #define ZOVORMEL_PREFIX_MATCH_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -15,7 +16,7 @@ namespace zv::match {
 
 struct Result {
     enum Kind { Found, NotFound, Ambiguous } kind;
-    int index;  // meaningful when kind == Found
+    std::ptrdiff_t index;  // meaningful when kind == Found
 };
 
 // Tcl compares names as C strings: bytes after a NUL are not looked at.
@@ -31,7 +32,7 @@ class Matcher {
 
     // Looks at the name at index; true when it is the word itself, which
     // settles the lookup (later names need not be seen).
-    bool see(std::string_view name, int index) noexcept
+    bool see(std::string_view name, std::ptrdiff_t index) noexcept
     {
         std::size_t n = word_.size();
         if (name.size() < n || !startsWithWord(name.data())) {
@@ -85,9 +86,9 @@ class Matcher {
     }
 
     std::string_view word_;
-    int exact_ = -1;
+    std::ptrdiff_t exact_ = -1;
     int abbreviations_ = 0;
-    int candidate_ = -1;
+    std::ptrdiff_t candidate_ = -1;
 };
 
 // The lookup of word among names.

@@ -14,6 +14,7 @@
 #include "package/tcl_version.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,10 +34,22 @@
 
 /* What the headers compiled against declare.  The interpreter the module is
  * loaded into may be older than they are: calls that older interpreters do
- * not have are also checked against the running version (see RunningTcl
- * and Zovormel_Init). */
+ * not have are also checked against the features of the running library
+ * (see TclFeatures and Zovormel_Init). */
 #define ZOVORMEL_HEADERS_AT_LEAST(major, minor) \
     (TCL_MAJOR_VERSION > (major) || (TCL_MAJOR_VERSION == (major) && TCL_MINOR_VERSION >= (minor)))
+
+/* Lengths of strings, byte arrays and lists: Tcl_Size, 64 bits wide from
+ * Tcl 9 on.  Tcl 8 headers before 8.6.14 do not name it; their lengths are
+ * int. */
+#ifndef TCL_SIZE_MAX
+typedef int Tcl_Size;
+#define TCL_SIZE_MAX INT_MAX
+#endif
+
+/* Tcl 9 has no Tcl_Value records and no Tcl_CreateMathFunc: expr functions
+ * are ::tcl::mathfunc commands only. */
+#define ZOVORMEL_HAVE_MATH_PROC (TCL_MAJOR_VERSION < 9)
 
 /* Tcl 8.4: 64-bit integers (Tcl_WideInt, Tcl_NewWideIntObj, Tcl_Value's
  * wideValue field) and Tcl_AttemptAlloc. */
@@ -243,22 +256,24 @@ ZV_EXPORT int Zovormel_SafeInit(Tcl_Interp *interp);
 
 /* ---- the interpreter the module runs in ---------------------------------- */
 
-/* The version of the Tcl library that this process runs, as Tcl_InitStubs
- * reported it at the module's first load, in the form of
- * zv::version::number (8.6 is 806); -1 before the first load.  For code
- * with no interpreter at hand.  A process runs one Tcl library, so every
- * interpreter in it has this version. */
-int RunningTcl() noexcept;
+/* What the Tcl library of this process can do (package/tcl_version.h),
+ * filled once from Tcl_GetVersion by the module's first load, before any
+ * command of it can run.  A process runs one Tcl library, so the record
+ * holds for every interpreter; what an interpreter claims decides only what
+ * is registered in it (Zovormel_Init). */
+const zv::version::Features &TclFeatures() noexcept;
 
 /* ---- expr functions ------------------------------------------------------ */
 
 /* The Tcl_MathProc procedures that interpreters before Tcl 8.5 call (client
  * data selects the variant). */
+#if ZOVORMEL_HAVE_MATH_PROC
 int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int MinMaxFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int TypeTestFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ParityFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+#endif
 
 /* ::tcl::mathfunc::NAME from Tcl 8.5 on; the client data is the
  * zv::math::Function (mathfunc/number.h) as an integer. */
@@ -301,7 +316,7 @@ ZV_OBJ_CMD(CommentObjCmd);
 
 /* List index word ("12", "end", "end-0", "end-N") read against a list of
  * length L.  TCL_ERROR leaves the bad-index message as the result. */
-int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, int length, int *indexPtr);
+int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, Tcl_Size length, Tcl_Size *indexPtr);
 
 /* Converts byteCount bytes of 32-bit words in place between big-endian byte
  * order and host order; a no-op on big-endian hosts. */
@@ -312,7 +327,7 @@ void SwapWordsToBigEndian(void *words, int byteCount);
  * On failure the result holds Tcl's standard "bad ..."/"ambiguous ..."
  * message and errorCode is TCL LOOKUP INDEX entity word. */
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
-                      const char *entity, int *indexPtr);
+                      const char *entity, Tcl_Size *indexPtr);
 
 /* Moves an existing command (for example Tcl's own [try]) to stashName so
  * that a replacement can still reach it.  Does nothing when the command does
@@ -356,9 +371,35 @@ inline std::string_view StringOf(Tcl_Obj *obj)
     if (obj->bytes != nullptr) {
         return {obj->bytes, static_cast<std::size_t>(obj->length)};
     }
-    int length;
+    Tcl_Size length;
     const char *bytes = Tcl_GetStringFromObj(obj, &length);
     return {bytes, static_cast<std::size_t>(length)};
+}
+
+/* A count or length as an integer object (64 bits wide from Tcl 9 on). */
+inline Tcl_Obj *NewSizeObj(Tcl_Size value)
+{
+#if TCL_MAJOR_VERSION >= 9
+    return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
+#else
+    return Tcl_NewIntObj(value);
+#endif
+}
+
+/* The bytes of a value given to the binary commands, or nullptr.  Tcl 8
+ * takes the low 8 bits of each character (stored digests and ciphertexts
+ * rely on it).  Tcl 9 refuses a value holding a character above U+00FF as
+ * its own [binary] and [zlib] do: nullptr, with Tcl's message and the error
+ * code TCL VALUE BYTES left in interp (when it is not nullptr); *length is
+ * then not to be read. */
+inline const unsigned char *GetBytes(Tcl_Interp *interp, Tcl_Obj *obj, Tcl_Size *length)
+{
+#if TCL_MAJOR_VERSION >= 9
+    return Tcl_GetBytesFromObj(interp, obj, length);
+#else
+    (void)interp;
+    return Tcl_GetByteArrayFromObj(obj, length);
+#endif
 }
 
 /* Keywords and switches in fixed positions ("catch", "-force", ...) are
@@ -463,17 +504,26 @@ class Scratch {
             count_ = 0;
             return true;
         }
-        if (count > std::numeric_limits<unsigned int>::max() / sizeof(T)) {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
             return false;
         }
-        auto bytes = static_cast<unsigned int>(count * sizeof(T));
+        const std::size_t bytes = count * sizeof(T);
 #if defined(ZOVORMEL_SYSTEM_ALLOC)
         ptr_ = static_cast<T *>(std::malloc(bytes));
-#elif ZOVORMEL_HAVE_ATTEMPT_ALLOC
-        bool attempt = RunningTcl() >= zv::version::number(8, 4);
-        ptr_ = reinterpret_cast<T *>(attempt ? Tcl_AttemptAlloc(bytes) : Tcl_Alloc(bytes));
 #else
-        ptr_ = reinterpret_cast<T *>(Tcl_Alloc(bytes));
+        // Tcl 8 allocates at most 4 GiB at once (its sizes are unsigned
+        // int): larger scratch areas come from the system, and are given
+        // back to it.
+        if (!TclFeatures().largeAlloc && bytes > std::numeric_limits<unsigned int>::max()) {
+            ptr_ = static_cast<T *>(std::malloc(bytes));
+            system_ = true;
+#if ZOVORMEL_HAVE_ATTEMPT_ALLOC
+        } else if (TclFeatures().attemptAlloc) {
+            ptr_ = reinterpret_cast<T *>(Tcl_AttemptAlloc(static_cast<TclAllocSize>(bytes)));
+#endif
+        } else {
+            ptr_ = reinterpret_cast<T *>(Tcl_Alloc(static_cast<TclAllocSize>(bytes)));
+        }
 #endif
         count_ = ptr_ ? count : 0;
         return ptr_ != nullptr;
@@ -484,17 +534,23 @@ class Scratch {
 #ifdef ZOVORMEL_SYSTEM_ALLOC
             std::free(ptr_);
 #else
-            Tcl_Free(reinterpret_cast<char *>(ptr_));
+            if (system_) {
+                std::free(ptr_);
+            } else {
+                Tcl_Free(reinterpret_cast<char *>(ptr_));
+            }
 #endif
         }
         ptr_ = nullptr;
         count_ = 0;
+        system_ = false;
     }
     /* Exchanges the memory of two holders (to grow one into a larger). */
     void swap(Scratch &other) noexcept
     {
         std::swap(ptr_, other.ptr_);
         std::swap(count_, other.count_);
+        std::swap(system_, other.system_);
     }
     T *data() const noexcept { return ptr_; }
     std::size_t size() const noexcept { return count_; }
@@ -502,8 +558,15 @@ class Scratch {
     std::span<T> span() const noexcept { return {ptr_, count_}; }
 
   private:
+    /* The size type of Tcl_Alloc: unsigned int before Tcl 9. */
+#if TCL_MAJOR_VERSION >= 9
+    using TclAllocSize = std::size_t;
+#else
+    using TclAllocSize = unsigned int;
+#endif
     T *ptr_ = nullptr;
     std::size_t count_ = 0;
+    bool system_ = false;  // from std::malloc
 };
 
 /* The state of one call of a command that evaluates its scripts through the
@@ -521,7 +584,7 @@ T *NewCallState(Args &&...args)
         Tcl_Panic("zoVormel: out of memory");
     }
 #else
-    void *memory = Tcl_Alloc(static_cast<unsigned int>(sizeof(T)));
+    void *memory = Tcl_Alloc(sizeof(T));
 #endif
     return new (memory) T(std::forward<Args>(args)...);
 }

@@ -100,11 +100,11 @@ int FindString(Tcl_Obj *obj, std::span<const std::string_view> values) noexcept
     return -1;
 }
 
-/* Orders two ints ascending, for qsort. */
-int CompareInts(const void *first, const void *second)
+/* Orders two list positions ascending, for qsort. */
+int ComparePositions(const void *first, const void *second)
 {
-    int a = *static_cast<const int *>(first);
-    int b = *static_cast<const int *>(second);
+    Tcl_Size a = *static_cast<const Tcl_Size *>(first);
+    Tcl_Size b = *static_cast<const Tcl_Size *>(second);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -121,7 +121,7 @@ constexpr std::size_t kRunsCutSeparately = 16;
  * is shared (the copy a change would make anyway), and replace the whole
  * content of an unshared list in place.
  */
-int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> positions)
+int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const Tcl_Size> positions)
 {
     std::size_t runs = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -135,7 +135,7 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
             while (start > 0 && positions[start - 1] + 1 == positions[start]) {
                 --start;
             }
-            if (Tcl_ListObjReplace(interp, list, positions[start], static_cast<int>(end - start), 0,
+            if (Tcl_ListObjReplace(interp, list, positions[start], static_cast<Tcl_Size>(end - start), 0,
                                    nullptr) != TCL_OK) {
                 return TCL_ERROR;
             }
@@ -144,22 +144,22 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
         return TCL_OK;
     }
 
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    auto keptCount = static_cast<int>(static_cast<std::size_t>(count) - positions.size());
+    auto keptCount = static_cast<Tcl_Size>(static_cast<std::size_t>(count) - positions.size());
     if (work.shared()) {
         // Room for every kept element is reserved up front (Tcl 8.5 and
         // later take a count without elements as room to keep); the kept
         // runs between the deleted positions go in one call each.
-        int room = RunningTcl() >= zv::version::number(8, 5) ? keptCount : 0;
+        Tcl_Size room = TclFeatures().listRoom ? keptCount : 0;
         Tcl_Obj *fresh = Tcl_NewListObj(room, nullptr);
         work.adopt(fresh);
-        int filled = 0, runStart = 0;
+        Tcl_Size filled = 0, runStart = 0;
         for (std::size_t next = 0; next <= positions.size(); ++next) {
-            int runEnd = next < positions.size() ? positions[next] : count;
+            Tcl_Size runEnd = next < positions.size() ? positions[next] : count;
             if (runEnd > runStart) {
                 if (Tcl_ListObjReplace(interp, fresh, filled, 0, runEnd - runStart, elems + runStart) != TCL_OK) {
                     return TCL_ERROR;
@@ -176,7 +176,7 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const int> 
         return OutOfMemory(interp);
     }
     std::size_t next = 0, taken = 0;
-    for (int i = 0; i < count; ++i) {
+    for (Tcl_Size i = 0; i < count; ++i) {
         if (next < positions.size() && positions[next] == i) {
             ++next;
             continue;
@@ -207,12 +207,12 @@ int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "list ?index ...?");
         return TCL_ERROR;
     }
-    Scratch<int> indices(static_cast<std::size_t>(objc - 2));
+    Scratch<Tcl_Size> indices(static_cast<std::size_t>(objc - 2));
     if (objc > 2 && indices.data() == nullptr) {
         return OutOfMemory(interp);
     }
     WorkingList work(objc, objv);
-    int length;
+    Tcl_Size length;
     if (Tcl_ListObjLength(interp, work.get(), &length) != TCL_OK) {
         return TCL_ERROR;
     }
@@ -222,19 +222,19 @@ int LdeleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         }
     }
     if (indices.size() > 1) {
-        std::qsort(indices.data(), indices.size(), sizeof(int), CompareInts);
+        std::qsort(indices.data(), indices.size(), sizeof(Tcl_Size), ComparePositions);
     }
 
     // Keep each distinct index inside the list once, still ascending.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < indices.size(); ++i) {
-        int index = indices[i];
+        Tcl_Size index = indices[i];
         if (index >= 0 && index < length && (kept == 0 || indices[kept - 1] != index)) {
             indices[kept++] = index;
         }
     }
     if (kept != 0 &&
-        DeletePositions(interp, work, std::span<const int>(indices.data(), kept)) != TCL_OK) {
+        DeletePositions(interp, work, std::span<const Tcl_Size>(indices.data(), kept)) != TCL_OK) {
         return TCL_ERROR;
     }
     return work.setResult(interp);
@@ -254,13 +254,13 @@ int LextendObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     WorkingList work(objc, objv);
     for (int i = 2; i < objc; ++i) {
-        int count;
+        Tcl_Size count;
         Tcl_Obj **elems;
         if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
             return TCL_ERROR;
         }
         std::string_view value = StringOf(objv[i]);
-        int j = 0;
+        Tcl_Size j = 0;
         while (j < count && !SameString(elems[j], value)) {
             ++j;
         }
@@ -282,7 +282,7 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     WorkingList work(objc, objv);
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -292,9 +292,9 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return OutOfMemory(interp);
     }
     std::size_t found = 0;
-    Scratch<int> positions;
+    Scratch<Tcl_Size> positions;
     if (values.size() != 0) {
-        for (int i = 0; i < count; ++i) {
+        for (Tcl_Size i = 0; i < count; ++i) {
             if (FindString(elems[i], values.span()) < 0) {
                 continue;
             }
@@ -305,7 +305,7 @@ int LshrinkObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         }
     }
     if (found != 0 &&
-        DeletePositions(interp, work, std::span<const int>(positions.data(), found)) != TCL_OK) {
+        DeletePositions(interp, work, std::span<const Tcl_Size>(positions.data(), found)) != TCL_OK) {
         return TCL_ERROR;
     }
     return work.setResult(interp);
@@ -324,7 +324,7 @@ int LchangeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     WorkingList work(objc, objv);
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -333,7 +333,7 @@ int LchangeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (!TakeStrings(from, objv + 2, static_cast<std::size_t>(objc - 2) / 2, 2)) {
         return OutOfMemory(interp);
     }
-    for (int i = 0; i < count && from.size() != 0; ++i) {
+    for (Tcl_Size i = 0; i < count && from.size() != 0; ++i) {
         int pair = FindString(elems[i], from.span());
         if (pair < 0) {
             continue;
@@ -360,12 +360,12 @@ int LassignObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "list ?varName ...?");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    int assigned = count < objc - 2 ? count : objc - 2;
+    Tcl_Size assigned = count < objc - 2 ? count : objc - 2;
 
     // The leftover list holds its elements, and the assigned ones are held
     // here: setting a variable may free the list's element array (a name
@@ -406,7 +406,7 @@ int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "list");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;

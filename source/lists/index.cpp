@@ -17,20 +17,30 @@
  * length are returned as they are.  The word is only read, though Tcl may
  * give it an integer internal representation.
  */
-int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, int length, int *indexPtr)
+int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, Tcl_Size length, Tcl_Size *indexPtr)
 {
-    int value;
     // The integer attempt's own message would only be thrown away: an index
     // word that is no integer is looked at again as an "end" form below.
+#if TCL_MAJOR_VERSION >= 9
+    // Any 64-bit integer, as Tcl 9's own index words take it.
+    Tcl_WideInt value;
+    if (Tcl_GetWideIntFromObj(nullptr, word, &value) == TCL_OK) {
+        *indexPtr = static_cast<Tcl_Size>(value);
+        return TCL_OK;
+    }
+#else
+    int value;
     if (Tcl_GetIntFromObj(nullptr, word, &value) == TCL_OK) {
         *indexPtr = value;
         return TCL_OK;
     }
-    int size;
+#endif
+    Tcl_Size size;
     const char *text = Tcl_GetStringFromObj(word, &size);
-    auto index = zv::index::parseEndForm(std::string_view(text, static_cast<std::size_t>(size)), length);
+    auto index = zv::index::parseEndForm(std::string_view(text, static_cast<std::size_t>(size)), length,
+                                         TCL_SIZE_MAX);
     if (index) {
-        *indexPtr = *index;
+        *indexPtr = static_cast<Tcl_Size>(*index);
         return TCL_OK;
     }
     Tcl_ResetResult(interp);

@@ -37,19 +37,20 @@ std::int64_t readLeadingNumber(std::string_view text) noexcept
     return negative ? -value : value;
 }
 
-int fromEnd(int length, std::int64_t n) noexcept
+std::int64_t fromEnd(std::int64_t length, std::int64_t n, std::int64_t sizeMax) noexcept
 {
     n = std::clamp(n, -kNumberLimit, kNumberLimit);
-    std::int64_t position = std::int64_t{length} - 1 - n;
-    position = std::clamp<std::int64_t>(position, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max());
-    return static_cast<int>(position);
+    std::int64_t position;
+    if (__builtin_sub_overflow(length - 1, n, &position)) {
+        position = std::numeric_limits<std::int64_t>::max();  // only n < 0 can overflow
+    }
+    return std::clamp<std::int64_t>(position, -sizeMax - 1, sizeMax);
 }
 
-std::optional<int> parseEndForm(std::string_view word, int length) noexcept
+std::optional<std::int64_t> parseEndForm(std::string_view word, std::int64_t length, std::int64_t sizeMax) noexcept
 {
     if (word == "end" || word == "end-0") {
-        return fromEnd(length, 0);
+        return fromEnd(length, 0, sizeMax);
     }
     if (!word.starts_with("end-")) {
         return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<int> parseEndForm(std::string_view word, int length) noexcept
     if (n == 0) {
         return std::nullopt;
     }
-    return fromEnd(length, n);
+    return fromEnd(length, n, sizeMax);
 }
 
 }  // namespace zv::index

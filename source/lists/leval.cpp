@@ -61,7 +61,7 @@ class CommandText {
     struct Word {
         Tcl_Obj *fixed;     // the word formed once, or nullptr
         Tcl_Token *tokens;  // else its components, substituted per call
-        int tokenCount;
+        Tcl_Size tokenCount;
         bool expand;        // a {*} word whose value is substituted
     };
 
@@ -121,33 +121,38 @@ class CallWords {
 
 /* Substitutes the tokens of one word into a new object with one reference
  * (which the caller drops); nullptr leaves the error message. */
-Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, int count)
+Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, Tcl_Size count)
 {
-#if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
-    if (RunningTcl() >= zv::version::number(8, 4)) {
-        if (Tcl_EvalTokensStandard(interp, tokens, count) != TCL_OK) {
-            return nullptr;
-        }
-        Tcl_Obj *value = Tcl_GetObjResult(interp);
-        Tcl_IncrRefCount(value);
-        Tcl_ResetResult(interp);
-        return value;
+#if !ZOVORMEL_HEADERS_AT_LEAST(8, 4)
+    return Tcl_EvalTokens(interp, tokens, count);  // one reference already
+#else
+#if TCL_MAJOR_VERSION < 9
+    // Tcl_EvalTokens, the one call before Tcl 8.4, is gone in Tcl 9.
+    if (!TclFeatures().evalTokensStandard) {
+        return Tcl_EvalTokens(interp, tokens, count);
     }
 #endif
-    return Tcl_EvalTokens(interp, tokens, count);  // one reference already
+    if (Tcl_EvalTokensStandard(interp, tokens, count) != TCL_OK) {
+        return nullptr;
+    }
+    Tcl_Obj *value = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(value);
+    Tcl_ResetResult(interp);
+    return value;
+#endif
 }
 
 /* The words of one element, as its list gives them.  An element without a
  * list form whose string holds none of the characters that the list parser
  * treats specially (white space, braces, double quotes, backslashes) is one
  * word, the element itself: that is read without converting it. */
-int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, int *count, Tcl_Obj ***words)
+int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj ***words)
 {
     if ((*element)->typePtr == nullptr || (*element)->bytes != nullptr) {
-        int length;
+        Tcl_Size length;
         const char *text = Tcl_GetStringFromObj(*element, &length);
         bool single = length > 0;
-        for (int c = 0; single && c < length; ++c) {
+        for (Tcl_Size c = 0; single && c < length; ++c) {
             switch (text[c]) {
             case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
             case '{': case '}': case '"': case '\\':
@@ -166,9 +171,9 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, int *count, Tcl_Obj ***w
     return Tcl_ListObjGetElements(interp, *element, count, words);
 }
 
-bool IsPlainTokens(const Tcl_Token *tokens, int count)
+bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
 {
-    for (int t = 0; t < count; ++t) {
+    for (Tcl_Size t = 0; t < count; ++t) {
         if (tokens[t].type != TCL_TOKEN_TEXT && tokens[t].type != TCL_TOKEN_BS) {
             return false;
         }
@@ -198,12 +203,12 @@ int CommandText::addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand)
 {
     ObjRef held(value);
     Tcl_DecrRefCount(value);
-    int count = 1;
+    Tcl_Size count = 1;
     Tcl_Obj **elems = &value;
     if (expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    for (int e = 0; e < count; ++e) {
+    for (Tcl_Size e = 0; e < count; ++e) {
         if (wordCount_ == words_.size() && !grow()) {
             return OutOfMemory(interp);
         }
@@ -215,7 +220,7 @@ int CommandText::addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand)
 
 int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
 {
-    int length;
+    Tcl_Size length;
     script_ = Tcl_GetStringFromObj(text, &length);
     const char *end = script_ + length;
 
@@ -224,7 +229,7 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
     bool earlier = false;
     for (const char *p = script_; p < end;) {
         Tcl_Parse scan;
-        if (Tcl_ParseCommand(interp, const_cast<char *>(p), static_cast<int>(end - p), 0, &scan) != TCL_OK) {
+        if (Tcl_ParseCommand(interp, const_cast<char *>(p), static_cast<Tcl_Size>(end - p), 0, &scan) != TCL_OK) {
             return TCL_ERROR;
         }
         const char *next = scan.commandStart + scan.commandSize;
@@ -243,15 +248,15 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
     }
     if (earlier) {
         runsCode_ = true;
-        before_.reset(Tcl_NewStringObj(script_, static_cast<int>(last - script_)));
+        before_.reset(Tcl_NewStringObj(script_, static_cast<Tcl_Size>(last - script_)));
     }
-    if (Tcl_ParseCommand(interp, const_cast<char *>(last), static_cast<int>(end - last), 0, &parse_) != TCL_OK) {
+    if (Tcl_ParseCommand(interp, const_cast<char *>(last), static_cast<Tcl_Size>(end - last), 0, &parse_) != TCL_OK) {
         return TCL_ERROR;
     }
     parsed_ = true;
 
     Tcl_Token *token = parse_.tokenPtr;
-    for (int w = 0; w < parse_.numWords; ++w, token += token->numComponents + 1) {
+    for (Tcl_Size w = 0; w < parse_.numWords; ++w, token += token->numComponents + 1) {
         bool expand = false;
 #ifdef TCL_TOKEN_EXPAND_WORD
         expand = token->type == TCL_TOKEN_EXPAND_WORD;
@@ -306,14 +311,14 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
         }
         ObjRef held(value);
         Tcl_DecrRefCount(value);
-        int count = 1;
+        Tcl_Size count = 1;
         Tcl_Obj **elems = &value;
         if (word.expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {
             call.clear();
             Tcl_LogCommandInfo(interp, script_, parse_.commandStart, parse_.commandSize);
             return TCL_ERROR;
         }
-        for (int e = 0; e < count; ++e) {
+        for (Tcl_Size e = 0; e < count; ++e) {
             if (!call.push(elems[e])) {
                 call.clear();
                 return OutOfMemory(interp);
@@ -347,7 +352,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     // private duplicate that nothing else can reach.  The argument is read
     // as a list first, so that its list form is kept for later calls and
     // the duplicate shares it.
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -371,8 +376,8 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
 
     CallWords call;
-    for (int i = 0; i < count; ++i) {
-        int wordCount;
+    for (Tcl_Size i = 0; i < count; ++i) {
+        Tcl_Size wordCount;
         Tcl_Obj **words;
         if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
             return TCL_ERROR;
@@ -391,7 +396,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
             call.clear();
             return TCL_ERROR;
         }
-        for (int w = 0; w < wordCount; ++w) {
+        for (Tcl_Size w = 0; w < wordCount; ++w) {
             if (!call.push(words[w])) {
                 return OutOfMemory(interp);
             }
@@ -400,7 +405,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         if (call.size() == 0) {
             Tcl_ResetResult(interp);
         } else {
-            code = Tcl_EvalObjv(interp, static_cast<int>(call.size()), call.data(), 0);
+            code = Tcl_EvalObjv(interp, static_cast<Tcl_Size>(call.size()), call.data(), 0);
         }
         call.clear();
         if (code != TCL_OK) {

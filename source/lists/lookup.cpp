@@ -27,7 +27,7 @@ int DecodeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         Tcl_WrongNumArgs(interp, 1, objv, "expr list ?defaultValue?");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[2], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -37,7 +37,7 @@ int DecodeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         return SetErrorMessage(interp, "List must have an even number of elements");
     }
     std::string_view key = StringOf(objv[1]);
-    for (int i = 0; i < count; i += 2) {
+    for (Tcl_Size i = 0; i < count; i += 2) {
         if (SameString(elems[i], key)) {
             Tcl_SetObjResult(interp, elems[i + 1]);
             return TCL_OK;
@@ -63,12 +63,12 @@ int CompleteObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
         Tcl_WrongNumArgs(interp, 1, objv, "expr list");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[2], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    int index;
+    Tcl_Size index;
     if (GetIndexFromNames(interp, objv[1], std::span<Tcl_Obj *const>(elems, static_cast<std::size_t>(count)),
                           "value", &index) != TCL_OK) {
         return TCL_ERROR;
@@ -87,14 +87,14 @@ int LinlistObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "list element");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
     std::string_view wanted = StringOf(objv[2]);
     int found = 0;
-    for (int i = count - 1; i >= 0; --i) {
+    for (Tcl_Size i = count - 1; i >= 0; --i) {
         if (SameString(elems[i], wanted)) {
             found = 1;
             break;
@@ -117,13 +117,13 @@ int LnextPrevObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj
         Tcl_WrongNumArgs(interp, 1, objv, "list element");
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
     std::string_view wanted = StringOf(objv[2]);
-    int position = 0;
+    Tcl_Size position = 0;
     while (position < count && !SameString(elems[position], wanted)) {
         ++position;
     }

@@ -22,6 +22,11 @@ namespace {
 
 const char kSetSyntax[] = "list ?list ...?";
 
+/* The most elements a set is made of: a list's limit, and the 32-bit item
+ * numbers of the sort keys (whose top value marks an absent member). */
+constexpr std::size_t kMostElements =
+    std::min<std::size_t>(static_cast<std::size_t>(TCL_SIZE_MAX), 0xfffffffeu);
+
 int NoMemory(Tcl_Interp *interp)
 {
     return OutOfMemory(interp);
@@ -30,7 +35,7 @@ int NoMemory(Tcl_Interp *interp)
 /* The elements of list, or TCL_ERROR with Tcl's message. */
 int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elemsPtr)
 {
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, list, &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -178,7 +183,7 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldObjs *
             ++filled;
         }
     }
-    if (total > 0x7fffffffu) {
+    if (total > kMostElements) {
         return NoMemory(interp);
     }
     if (filled <= 1) {
@@ -290,9 +295,9 @@ int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
             __builtin_prefetch(piece[j], 1);
         }
         if (!result) {
-            result.reset(Tcl_NewListObj(static_cast<int>(n), piece));
-        } else if (Tcl_ListObjReplace(nullptr, result.get(), static_cast<int>(i), 0,
-                                      static_cast<int>(n), piece) != TCL_OK) {
+            result.reset(Tcl_NewListObj(static_cast<Tcl_Size>(n), piece));
+        } else if (Tcl_ListObjReplace(nullptr, result.get(), static_cast<Tcl_Size>(i), 0,
+                                      static_cast<Tcl_Size>(n), piece) != TCL_OK) {
             return NoMemory(interp);
         }
     }
@@ -470,6 +475,9 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     SeeCommonStart(elems, &common);
     std::size_t skip = common.length();
     std::size_t n = elems.size();
+    if (n > kMostElements) {
+        return NoMemory(interp);
+    }
     Scratch<zv::sset::Key> keys(2 * n);
     if (n != 0 && keys.data() == nullptr) {
         return NoMemory(interp);

@@ -8,10 +8,10 @@
 
 #include "binary/byteorder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -87,10 +87,18 @@ inline std::uint64_t prefixOf(std::string_view text) noexcept
     return four ? fromWords : fromBytes;
 }
 
-// The sort key of text, for the caller's item.
+// Lengths from this one on are all held as this one: every key of them goes
+// to the Tie, which compares the whole strings (only lengths up to eight
+// settle a comparison or an equality by themselves), and the values above
+// it stay free for the marks of callers and tables.
+inline constexpr std::uint32_t kLongLength = 0xfffffff0u;
+
+// The sort key of text, for the caller's item.  Strings of 4 GiB and more
+// keep their order and identity: their length is held at kLongLength.
 inline Key makeKey(std::string_view text, std::uint32_t item) noexcept
 {
-    return Key{prefixOf(text), static_cast<std::uint32_t>(text.size()), item};
+    auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), kLongLength));
+    return Key{prefixOf(text), length, item};
 }
 
 // The full comparison of the strings behind two keys whose prefixes are

@@ -37,7 +37,7 @@ int LstatObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (Tcl_GetIndexFromObj(interp, objv[1], kOptions, "option", 0, &option) != TCL_OK) {
         return TCL_ERROR;
     }
-    int count;
+    Tcl_Size count;
     Tcl_Obj **elems;
     if (Tcl_ListObjGetElements(interp, objv[objc - 1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -45,10 +45,10 @@ int LstatObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 
     // The extremes start from the first numeric element, so no value is out
     // of their reach (infinities included).
-    int numeric = count;
+    Tcl_Size numeric = count;
     bool seen = false;
     double acc = 0.0;
-    for (int i = 0; i < count; ++i) {
+    for (Tcl_Size i = 0; i < count; ++i) {
         double x;
         // Skipped elements leave no message behind: none is asked for.
         if (Tcl_GetDoubleFromObj(force ? nullptr : interp, elems[i], &x) != TCL_OK) {
@@ -80,11 +80,11 @@ int LstatObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     }
 
     if (option == Count) {
-        Tcl_SetObjResult(interp, Tcl_NewIntObj(numeric));
+        Tcl_SetObjResult(interp, NewSizeObj(numeric));
     } else if (numeric == 0) {
         Tcl_ResetResult(interp);
     } else {
-        Tcl_SetObjResult(interp, Tcl_NewDoubleObj(option == Avg ? acc / numeric : acc));
+        Tcl_SetObjResult(interp, Tcl_NewDoubleObj(option == Avg ? acc / static_cast<double>(numeric) : acc));
     }
     return TCL_OK;
 }

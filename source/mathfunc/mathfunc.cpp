@@ -29,19 +29,6 @@ namespace {
 
 constexpr const char *kTooLarge = "integer value too large to represent";
 
-/* The version of the Tcl library the process runs, as the library itself
- * reports it (not the version its Tcl package may claim): it decides how
- * argument records are laid out and what Tcl's wrapper says. */
-int TclLibraryVersion()
-{
-    static const int version = [] {
-        int major = 0, minor = 0, patchLevel = 0, type = 0;
-        Tcl_GetVersion(&major, &minor, &patchLevel, &type);
-        return zv::version::number(major, minor);
-    }();
-    return version;
-}
-
 /* An integer result that does not fit 64 bits, or (where the interpreter
  * or the headers have no wider integers) the interpreter's long. */
 int TooLarge(Tcl_Interp *interp)
@@ -62,6 +49,7 @@ int ReportFailure(Tcl_Interp *interp, Status status)
     return TooLarge(interp);
 }
 
+#if ZOVORMEL_HAVE_MATH_PROC
 /* ---- Tcl_Value records (interpreters before 8.5) ---------------------------
  *
  * The records are read and written in the running interpreter's layout
@@ -86,7 +74,7 @@ static_assert(sizeof(Tcl_Value) == sizeof(record::Before84) &&
 
 int CallWithValues(Function f, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    static const record::Layout layout = record::layoutFor(TclLibraryVersion());
+    static const record::Layout layout = record::layoutFor(TclFeatures().valueRecordsWide);
     const auto *records = reinterpret_cast<const unsigned char *>(args);
     Number numbers[2];
     for (int i = 0; i < zv::math::argumentCount(f); ++i) {
@@ -106,6 +94,7 @@ Function Variant(Function first, ClientData clientData)
 {
     return static_cast<Function>(static_cast<int>(first) + IntFromClientData(clientData));
 }
+#endif
 
 /* ---- argument objects (Tcl 8.5 and later) ---------------------------------- */
 
@@ -185,7 +174,7 @@ const char *FunctionName(Tcl_Obj *word)
 
 int WrongArgumentCount(Tcl_Interp *interp, bool tooFew, Tcl_Obj *word)
 {
-    bool from86 = TclLibraryVersion() >= zv::version::number(8, 6);
+    bool from86 = TclFeatures().mathArgsCode;
     const char *which = !tooFew ? "too many" : from86 ? "not enough" : "too few";
     Tcl_Obj *message = Tcl_NewObj();
     Tcl_AppendStringsToObj(message, which, " arguments for math function \"", FunctionName(word), "\"",
@@ -199,7 +188,7 @@ int WrongArgumentCount(Tcl_Interp *interp, bool tooFew, Tcl_Obj *word)
 
 int NotNumeric(Tcl_Interp *interp, Tcl_Obj *word)
 {
-    int length;
+    Tcl_Size length;
     const char *bytes = Tcl_GetStringFromObj(word, &length);
     bool octal = zv::math::looksLikeBadOctal(std::string_view(bytes, static_cast<std::size_t>(length)));
     Tcl_Obj *message = Tcl_NewObj();
@@ -259,6 +248,7 @@ int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj 
     return TCL_OK;
 }
 
+#if ZOVORMEL_HAVE_MATH_PROC
 /*
  * The Tcl_MathProc procedures, one per family; the client data picks the
  * variant, in the order of zv::math::Function.
@@ -292,3 +282,4 @@ int ConstantFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl
 {
     return CallWithValues(Variant(Function::Pi, clientData), interp, args, result);
 }
+#endif

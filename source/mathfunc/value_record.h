@@ -40,10 +40,10 @@ struct Layout {
     bool hasWide;
 };
 
-// The layout of an interpreter of the given version (major * 100 + minor).
-constexpr Layout layoutFor(int tclVersion) noexcept
+// The layout of an interpreter whose records have the wideValue field
+// (from Tcl 8.4 on: zv::version::Features::valueRecordsWide) or not.
+constexpr Layout layoutFor(bool hasWide) noexcept
 {
-    bool hasWide = tclVersion >= 804;
     return {hasWide ? sizeof(From84) : sizeof(Before84), hasWide};
 }
 

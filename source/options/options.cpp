@@ -9,6 +9,7 @@
 #include "internal/zovormel.h"
 #include "options/options_core.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -103,7 +104,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
 
     // The words are read from a private copy of the list (it shares the
     // element array): a trace or a store may shimmer the argument itself.
-    int count;
+    Tcl_Size count;
     Tcl_Obj **words;
     if (Tcl_ListObjGetElements(interp, listObj, &count, &words) != TCL_OK) {
         return TCL_ERROR;
@@ -130,7 +131,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     std::size_t converted = 0, allowedTotal = 0;
     while (converted < specCount) {
-        int elementCount;
+        Tcl_Size elementCount;
         Tcl_Obj **elems;
         Spec &spec = specs[converted];
         spec = Spec{};
@@ -141,7 +142,8 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
             names[converted++] = {};
             break;
         }
-        spec.elements = elementCount;
+        // More than three elements is malformed, however many.
+        spec.elements = static_cast<int>(std::min<Tcl_Size>(elementCount, 4));
         if (elementCount >= 1 && elementCount <= 3) {
             own.name = held.hold(elems[0]);
             if (elementCount >= 2) {
@@ -158,7 +160,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
             break;
         }
         if (own.values && spec.values != "*") {
-            int allowedCount;
+            Tcl_Size allowedCount;
             if (Tcl_ListObjGetElements(nullptr, own.values, &allowedCount, &own.allowed) == TCL_OK) {
                 allowedTotal += static_cast<std::size_t>(allowedCount);
                 // Pointed at the strings below, once there is room for them.
@@ -171,7 +173,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     // The strings of the words and of the allowed values, in one block.
     Room<std::string_view, 64> views(wordCount + allowedTotal);
     Room<Store, 32> stores(specCount + wordCount);
-    Room<int, 32> leftovers(wordCount);
+    Room<zv::options::Position, 32> leftovers(wordCount);
     if (!views.ok() || !stores.ok() || !leftovers.ok()) {
         return OutOfMemory(interp);
     }
@@ -219,7 +221,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
 
     // The errors, with the messages of the calls whose rules they follow.
-    int index;
+    Tcl_Size index;
     switch (plan.error) {
     case Error::None: break;
     case Error::SpecNotAList:

@@ -17,18 +17,18 @@ Mode modeOf(std::string_view firstArgument) noexcept
 }
 
 Plan parse(Mode mode, std::span<const std::string_view> words, std::span<const std::string_view> names,
-           std::span<const Spec> specs, std::span<Store> stores, std::span<int> leftovers) noexcept
+           std::span<const Spec> specs, std::span<Store> stores, std::span<Position> leftovers) noexcept
 {
     Plan plan;
-    auto store = [&](int spec, Store::What what, int index) {
+    auto store = [&](int spec, Store::What what, Position index) {
         stores[plan.storeCount++] = Store{spec, what, index};
     };
     auto leave = [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            leftovers[plan.leftoverCount++] = static_cast<int>(i);
+            leftovers[plan.leftoverCount++] = static_cast<Position>(i);
         }
     };
-    auto fail = [&](Error error, int at, int spec = -1) {
+    auto fail = [&](Error error, Position at, int spec = -1) {
         plan.error = error;
         plan.at = at;
         plan.spec = spec;
@@ -38,10 +38,10 @@ Plan parse(Mode mode, std::span<const std::string_view> words, std::span<const s
     for (std::size_t k = 0; k < specs.size(); ++k) {
         const Spec &spec = specs[k];
         if (spec.elements == kNotAList) {
-            return fail(Error::SpecNotAList, static_cast<int>(k));
+            return fail(Error::SpecNotAList, static_cast<Position>(k));
         }
         if (spec.elements < 1 || spec.elements > 3) {
-            return fail(Error::MalformedSpec, static_cast<int>(k));
+            return fail(Error::MalformedSpec, static_cast<Position>(k));
         }
         if (spec.elements == 3) {
             store(static_cast<int>(k), Store::Default, 0);
@@ -61,21 +61,21 @@ Plan parse(Mode mode, std::span<const std::string_view> words, std::span<const s
         auto found = match::lookup(names.first(specs.size()), word);
         if (found.kind != match::Result::Found) {
             if (mode != Mode::NoComplain) {
-                return fail(Error::BadOption, static_cast<int>(i));
+                return fail(Error::BadOption, static_cast<Position>(i));
             }
             leave(i, i + 1);
             continue;
         }
-        const int k = found.index;
+        const int k = static_cast<int>(found.index);
         const Spec &spec = specs[static_cast<std::size_t>(k)];
         if (spec.elements == 1) {
             store(k, Store::Flag, 0);
             continue;
         }
         if (i + 1 >= words.size()) {
-            return fail(Error::MissingValue, static_cast<int>(i), k);
+            return fail(Error::MissingValue, static_cast<Position>(i), k);
         }
-        const int valueWord = static_cast<int>(++i);
+        const auto valueWord = static_cast<Position>(++i);
         if (spec.values == "*") {
             store(k, Store::Word, valueWord);
             continue;

@@ -31,6 +31,10 @@ enum class Mode { Strict, NoComplain, AllowArgs };
 // The first argument's switch, compared exactly: Strict when it is none.
 Mode modeOf(std::string_view firstArgument) noexcept;
 
+// A position among the words or the allowed values (lists may be longer
+// than 2^31 in Tcl 9).
+using Position = std::ptrdiff_t;
+
 // One option spec as its elements read.
 struct Spec {
     // Element count; a spec that is not a valid list is kNotAList.
@@ -52,7 +56,7 @@ struct Store {
     };
     int spec;
     What what;
-    int index;  // the word or the allowed value; 0 otherwise
+    Position index;  // the word or the allowed value; 0 otherwise
 };
 
 enum class Error {
@@ -74,12 +78,12 @@ struct Plan {
     std::size_t storeCount = 0;
     std::size_t leftoverCount = 0;
     Error error = Error::None;
-    int at = -1;
+    Position at = -1;  // a spec (by its number) or a word
     int spec = -1;
 };
 
 Plan parse(Mode mode, std::span<const std::string_view> words, std::span<const std::string_view> names,
-           std::span<const Spec> specs, std::span<Store> stores, std::span<int> leftovers) noexcept;
+           std::span<const Spec> specs, std::span<Store> stores, std::span<Position> leftovers) noexcept;
 
 }  // namespace zv::options
 

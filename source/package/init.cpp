@@ -8,7 +8,6 @@
 #include "mathfunc/number.h"
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -28,10 +27,10 @@ struct CommandRow {
      * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
      * interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
-    /* The client data is the running interpreter's version in the form of
-     * zv::version::number instead of clientData, for commands whose calls
-     * depend on what that interpreter has. */
-    bool versionAsClientData = false;
+    /* The client data is 1 where the interpreter's Tcl has its own [try]
+     * and [throw] to hand the shared forms to (Registration::
+     * builtinTryThrow), 0 elsewhere, instead of clientData. */
+    bool builtinAsClientData = false;
 };
 
 /* One row of the math-function table: the script name, the Tcl_MathProc
@@ -39,28 +38,38 @@ struct CommandRow {
  * function that the command form of 8.5 and later computes. */
 struct MathFuncRow {
     const char *name;
+#if ZOVORMEL_HAVE_MATH_PROC
     Tcl_MathProc *proc;
+#else
+    void *proc;  // Tcl 9 calls expr functions as commands only
+#endif
     int clientData;
     zv::math::Function function;
 };
 
+#if ZOVORMEL_HAVE_MATH_PROC
+#define ZV_MATH_PROC(name) name
+#else
+#define ZV_MATH_PROC(name) nullptr
+#endif
 using zv::math::Function;
 constexpr std::array kMathFuncs{
-    MathFuncRow{"round2", RoundToStepFunc, 0, Function::Round2},
-    MathFuncRow{"floor2", RoundToStepFunc, 1, Function::Floor2},
-    MathFuncRow{"ceil2", RoundToStepFunc, 2, Function::Ceil2},
-    MathFuncRow{"min", MinMaxFunc, 0, Function::Min},
-    MathFuncRow{"max", MinMaxFunc, 1, Function::Max},
-    MathFuncRow{"isdouble", TypeTestFunc, 0, Function::IsDouble},
-    MathFuncRow{"isint", TypeTestFunc, 1, Function::IsInt},
-    MathFuncRow{"isodd", ParityFunc, 0, Function::IsOdd},
-    MathFuncRow{"iseven", ParityFunc, 1, Function::IsEven},
-    MathFuncRow{"pi", ConstantFunc, 0, Function::Pi},
-    MathFuncRow{"e", ConstantFunc, 1, Function::E},
+    MathFuncRow{"round2", ZV_MATH_PROC(RoundToStepFunc), 0, Function::Round2},
+    MathFuncRow{"floor2", ZV_MATH_PROC(RoundToStepFunc), 1, Function::Floor2},
+    MathFuncRow{"ceil2", ZV_MATH_PROC(RoundToStepFunc), 2, Function::Ceil2},
+    MathFuncRow{"min", ZV_MATH_PROC(MinMaxFunc), 0, Function::Min},
+    MathFuncRow{"max", ZV_MATH_PROC(MinMaxFunc), 1, Function::Max},
+    MathFuncRow{"isdouble", ZV_MATH_PROC(TypeTestFunc), 0, Function::IsDouble},
+    MathFuncRow{"isint", ZV_MATH_PROC(TypeTestFunc), 1, Function::IsInt},
+    MathFuncRow{"isodd", ZV_MATH_PROC(ParityFunc), 0, Function::IsOdd},
+    MathFuncRow{"iseven", ZV_MATH_PROC(ParityFunc), 1, Function::IsEven},
+    MathFuncRow{"pi", ZV_MATH_PROC(ConstantFunc), 0, Function::Pi},
+    MathFuncRow{"e", ZV_MATH_PROC(ConstantFunc), 1, Function::E},
 };
+#undef ZV_MATH_PROC
 
 constexpr std::array kCommands{
-    CommandRow{"throw", ThrowObjCmd, 0},
+    CommandRow{"throw", ThrowObjCmd, 0, true, nullptr, true},
     CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd, true},
     CommandRow{"complete", CompleteObjCmd, 0},
     CommandRow{"decode", DecodeObjCmd, 0},
@@ -95,31 +104,44 @@ constexpr std::array kCommands{
  * min() and max() of their own, for any number of arguments, and those stay
  * as they are.  Older interpreters get Tcl_CreateMathFunc with two
  * TCL_EITHER arguments (or one, or none). */
-void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, int tclVersion)
+void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, const zv::version::Registration &registration)
 {
-    if (tclVersion >= zv::version::number(8, 5)) {
-        if (row.proc == MinMaxFunc) {
-            return;
-        }
-        char command[64];
-        std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
-        Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, AsClientData(static_cast<int>(row.function)),
-                             nullptr);
+#if ZOVORMEL_HAVE_MATH_PROC
+    if (!registration.mathfuncCommands) {
+        static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
+        Tcl_CreateMathFunc(interp, row.name, zv::math::argumentCount(row.function), argTypes, row.proc,
+                           AsClientData(row.clientData));
         return;
     }
-    static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
-    Tcl_CreateMathFunc(interp, row.name, zv::math::argumentCount(row.function), argTypes, row.proc,
-                       AsClientData(row.clientData));
+#else
+    (void)registration;
+#endif
+    if (row.function == Function::Min || row.function == Function::Max) {
+        return;
+    }
+    char command[64];
+    std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
+    Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, AsClientData(static_cast<int>(row.function)), nullptr);
 }
 
-/* Set by the first load; two first loads on two threads set the same. */
-std::atomic<int> runningTcl{-1};
+/* The library's features, from its own version; the headers say what is
+ * compiled in. */
+zv::version::Features ReadFeatures() noexcept
+{
+    int major = 0, minor = 0, patchLevel = 0, type = 0;
+    Tcl_GetVersion(&major, &minor, &patchLevel, &type);
+    return zv::version::featuresOf(zv::version::number(major, minor), TCL_MAJOR_VERSION,
+                                   ZOVORMEL_HAVE_WIDE_VALUE, ZOVORMEL_HAVE_NR);
+}
 
 }  // namespace
 
-int RunningTcl() noexcept
+const zv::version::Features &TclFeatures() noexcept
 {
-    return runningTcl.load(std::memory_order_relaxed);
+    // First asked for by Zovormel_Init, once the stubs table is bound; a
+    // first load on two threads at once fills it once.
+    static const zv::version::Features features = ReadFeatures();
+    return features;
 }
 
 namespace {
@@ -129,7 +151,7 @@ int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string_view> words)
     ObjRef command(Tcl_NewListObj(0, nullptr));
     for (auto word : words) {
         Tcl_ListObjAppendElement(nullptr, command.get(),
-                                 Tcl_NewStringObj(word.data(), static_cast<int>(word.size())));
+                                 Tcl_NewStringObj(word.data(), static_cast<Tcl_Size>(word.size())));
     }
     return Tcl_EvalObjEx(interp, command.get(), TCL_EVAL_GLOBAL);
 }
@@ -169,6 +191,7 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 
 namespace {
 
+#if TCL_MAJOR_VERSION < 9
 /* The head of the interpreter's record as the stub library reads it: in
  * every Tcl 8 the stubs table follows the three public fields of
  * Tcl_Interp. */
@@ -212,6 +235,15 @@ int CheckStubsTable(Tcl_Interp *interp)
     }
     return TCL_OK;
 }
+#else
+/* Tcl 9's stub library binds to the interpreter's own table and asks the
+ * package "tcl" only for its version: a forged package cannot mislead it,
+ * and there is nothing to check. */
+int CheckStubsTable(Tcl_Interp *)
+{
+    return TCL_OK;
+}
+#endif
 
 }  // namespace
 
@@ -220,33 +252,34 @@ int Zovormel_Init(Tcl_Interp *interp)
     if (CheckStubsTable(interp) != TCL_OK) {
         return TCL_ERROR;
     }
-    // The version of the interpreter's Tcl package, which may be older than
-    // the headers: what is registered below, and which calls are made later,
-    // follow it.  (An unreadable version counts as older than any.)
-    const char *running = Tcl_InitStubs(interp, ZOVORMEL_TCL_MIN_VERSION, 0);
-    if (running == nullptr) {
+    // The version that the interpreter's Tcl package claims, which may be
+    // older than the library (a child interpreter can claim any): it decides
+    // what is registered in this interpreter, and nothing else.  (An
+    // unreadable version counts as older than any.)
+    const char *claimed = Tcl_InitStubs(interp, ZOVORMEL_TCL_MIN_VERSION, 0);
+    if (claimed == nullptr) {
         return TCL_ERROR;
     }
-    int tclVersion = zv::version::parse(running);
-    int unset = -1;
-    runningTcl.compare_exchange_strong(unset, tclVersion);
+    const zv::version::Registration registration =
+        zv::version::registrationFor(zv::version::parse(claimed), TclFeatures().nonRecursive);
 
     for (const auto &row : kMathFuncs) {
-        RegisterMathFunc(interp, row, tclVersion);
+        RegisterMathFunc(interp, row, registration);
     }
     for (const auto &row : kCommands) {
         // Tcl 8.5 and later have an lassign of their own, which also empties
         // the names beyond the list's elements; Tcl's library and tcltest
         // rely on that, so it stays.
-        if (row.proc == LassignObjCmd && tclVersion >= zv::version::number(8, 5)) {
+        if (row.proc == LassignObjCmd && registration.ownLassign) {
             continue;
         }
-        ClientData clientData = AsClientData(row.versionAsClientData ? tclVersion : row.clientData);
+        ClientData clientData =
+            AsClientData(row.builtinAsClientData ? (registration.builtinTryThrow ? 1 : 0) : row.clientData);
         if (row.stash) {
             StashCommand(interp, row.name, BuiltinName(row.name).c_str());
         }
 #if ZOVORMEL_HAVE_NR
-        if (row.nreProc && tclVersion >= zv::version::number(8, 6)) {
+        if (row.nreProc && registration.nonRecursive) {
             Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, clientData, nullptr);
             continue;
         }

@@ -1,6 +1,8 @@
 // tcl_version.h -- a Tcl version string ("8.6.13", "8.5", "8.4b1", "9.0") as
-// one comparable number, major * 100 + minor.  No Tcl types; the package
-// entry point reads the running interpreter's version with it.
+// one comparable number, major * 100 + minor, and the one place where a
+// version decides what the library does: the features of the Tcl library
+// the process runs, and what is registered in an interpreter by the
+// version it claims.  No Tcl types; the package entry point fills both.
 #ifndef ZOVORMEL_PACKAGE_TCL_VERSION_H
 #define ZOVORMEL_PACKAGE_TCL_VERSION_H
 
@@ -52,6 +54,66 @@ constexpr int parse(std::string_view text) noexcept
         }
     }
     return major <= 99 && minor <= 99 ? number(major, minor) : 0;
+}
+
+
+// What the Tcl library of the process can do, by its own version (as
+// Tcl_GetVersion gives it) and by what the headers compiled in.  Filled
+// once, at the first load; every path that depends on the Tcl library asks
+// this record, never a version number.
+struct Features {
+    int library = 0;                 // number(major, minor) of the library
+    bool wideIntegers = false;       // 8.4: 64-bit integer objects
+    bool valueRecordsWide = false;   // 8.4: Tcl_Value records have wideValue
+    bool attemptAlloc = false;       // 8.4: Tcl_AttemptAlloc
+    bool evalTokensStandard = false; // 8.4: Tcl_EvalTokensStandard
+    bool listRoom = false;           // 8.5: Tcl_NewListObj(n, nullptr) keeps room for n
+    bool mathArgsCode = false;       // 8.6: "not enough arguments" with TCL WRONGARGS
+    bool nonRecursive = false;       // 8.6: Tcl_NRCreateCommand and its calls
+    bool strictBytes = false;        // 9: a character above U+00FF is no byte
+    bool largeAlloc = false;         // 9: Tcl_AttemptAlloc takes any size_t
+};
+
+// The features of a library of the given version (number(major, minor)),
+// as far as headers of major version headersMajor compiled them in (a
+// module built against 8.2 headers has no 64-bit calls whatever it runs in).
+constexpr Features featuresOf(int library, int headersMajor, bool headersWide, bool headersNonRecursive) noexcept
+{
+    Features f;
+    f.library = library;
+    f.wideIntegers = headersWide && library >= number(8, 4);
+    f.valueRecordsWide = library >= number(8, 4);
+    f.attemptAlloc = headersWide && library >= number(8, 4);
+    f.evalTokensStandard = headersWide && library >= number(8, 4);
+    f.listRoom = library >= number(8, 5);
+    f.mathArgsCode = library >= number(8, 6);
+    f.nonRecursive = headersNonRecursive && library >= number(8, 6);
+    f.strictBytes = headersMajor >= 9 && library >= number(9, 0);
+    f.largeAlloc = headersMajor >= 9 && library >= number(9, 0);
+    return f;
+}
+
+// What is registered in one interpreter, by the version its Tcl package
+// claims (which may be older than the library: a child can claim any).
+struct Registration {
+    bool mathfuncCommands = false;  // 8.5: ::tcl::mathfunc commands, Tcl's min/max kept
+    bool ownLassign = false;        // 8.5: Tcl's lassign kept
+    bool builtinTryThrow = false;   // 8.6: [try body finally script] and
+                                    // [throw type message] go to Tcl's own
+    bool nonRecursive = false;      // 8.6: loop, do and try yield in coroutines
+};
+
+// libraryNonRecursive: the library (and headers) run commands non-recursively
+// (Features::nonRecursive; a claim above the library's own version gets
+// nothing the library lacks).
+constexpr Registration registrationFor(int claimed, bool libraryNonRecursive) noexcept
+{
+    Registration r;
+    r.mathfuncCommands = claimed >= number(8, 5);
+    r.ownLassign = claimed >= number(8, 5);
+    r.builtinTryThrow = claimed >= number(8, 6);
+    r.nonRecursive = libraryNonRecursive && claimed >= number(8, 6);
+    return r;
 }
 
 }  // namespace zv::version

@@ -42,7 +42,11 @@ int ProvideObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
 
 extern "C" __attribute__((visibility("default"))) int Zvfaketcl_Init(Tcl_Interp *interp)
 {
+#if TCL_MAJOR_VERSION >= 9
+    if (Tcl_InitStubs(interp, "9.0", 0) == nullptr) {
+#else
     if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
+#endif
         return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "zvfaketcl::provide", ProvideObjCmd, nullptr, nullptr);

@@ -470,8 +470,18 @@ namespace eval fuzz {
                         lappend fault "throw completed with code $code"
                     } elseif {$n == 1 && $r ne "Exception '[lindex $words 0]' thrown."} {
                         lappend fault "throw code: wrong message"
-                    } elseif {($n == 2 || $n == 3) && $r ne [lindex $words 1]} {
-                        lappend fault "throw code message: wrong message"
+                    } elseif {$n == 2} {
+                        # Tcl's own throw answers this form where there
+                        # is one: its message, a refused type's included.
+                        set want [lindex $words 1]
+                        if {[info commands ::zoVormel::builtin::throw] ne ""} {
+                            catch {::zoVormel::builtin::throw {*}$words} want
+                        }
+                        if {$r ne $want} {
+                            lappend fault "throw code message: wrong message"
+                        }
+                    } elseif {$n == 3 && $r ne [lindex $words 1]} {
+                        lappend fault "throw code message info: wrong message"
                     }
                 }
                 hash {
@@ -608,7 +618,7 @@ proc fuzz::newChild {} {
         interp delete $child
     }
     set child [interp create]
-    load $opt(-library) zoVormel $child
+    load $opt(-library) Zovormel $child
     interp eval $child $childSetup
     interp eval $child ::fz::reset
 }

@@ -25,12 +25,21 @@ proc zvPresent {interp cmd} {
     # its own): the disassembler would show the other's compiled form.
     set replaced 0
     foreach probe [list "$cmd {}" "$cmd a b"] {
-        set theirs [interp eval $plain [list ::tcl::unsupported::disassemble script "$probe "]]
-        set ours [interp eval $interp [list ::tcl::unsupported::disassemble script "$probe  "]]
+        set theirs [zvDisassemble $plain "$probe "]
+        set ours [zvDisassemble $interp "$probe  "]
         if {![string match *invoke* $theirs] && [string match *invoke* $ours]} {
             set replaced 1
         }
     }
     interp delete $plain
     return $replaced
+}
+
+# The disassembly of script in interp.  A safe interpreter of Tcl 9 has the
+# disassembler as a hidden command only.
+proc zvDisassemble {interp script} {
+    if {[interp eval $interp {info commands ::tcl::unsupported::disassemble}] ne ""} {
+        return [interp eval $interp [list ::tcl::unsupported::disassemble script $script]]
+    }
+    interp invokehidden $interp tcl:unsupported:disassemble script $script
 }

@@ -12,6 +12,12 @@
 #     tclsh check.tcl LIBRARY -write    writes outputs.txt from LIBRARY
 #
 #   Prints each difference and the totals; exits 1 when any output differs.
+#   Data holding characters above U+00FF has records by version: Tcl 8
+#   takes the low 8 bits of each character (lines tagged "tcl8"), Tcl 9
+#   refuses the value with its own message (lines tagged "tcl9", the record
+#   "refused" and the message).  So do lstat's records of lists with
+#   numbers that have leading zeros (octal in Tcl 8, decimal in Tcl 9).
+#   -write keeps the other version's lines.
 #   The module is loaded into a child interpreter, so this one keeps Tcl's
 #   own commands.  Written for Tcl 8.4 and later.
 
@@ -25,7 +31,7 @@ set library [lindex $argv 0]
 set writing [expr {[llength $argv] == 2}]
 
 set zv [interp create]
-load $library zoVormel $zv
+load $library Zovormel $zv
 
 proc hexOf {bytes} {
     binary scan $bytes H* hex
@@ -83,10 +89,45 @@ close $f
 # One record per output: {kind arguments... output}.  Byte results and
 # strings are hex (strings as their UTF-8 form); hexdump lines are plain
 # text, one record per line.
+# The version tag of records for data d, "" when every version gives them.
+set tag ""
+proc tagOf {d} {
+    global data
+    if {![regexp "\[^\u0000-\u00ff\]" $data($d)]} {
+        return ""
+    }
+    if {[package vcompare [info tclversion] 9.0] >= 0} {
+        return tcl9
+    }
+    return tcl8
+}
+# The version tag of lstat's records for list l: numbers with a leading
+# zero are octal in Tcl 8 ("09" is none) and decimal in Tcl 9.
+proc listTagOf {l} {
+    foreach e $l {
+        if {[regexp {^[ \t]*[-+]?0[0-9]} $e]} {
+            if {[package vcompare [info tclversion] 9.0] >= 0} {
+                return tcl9
+            }
+            return tcl8
+        }
+    }
+    return ""
+}
+# The record of a command on data d: its output, or Tcl 9's refusal.
+proc refusal {script} {
+    global zv
+    if {[catch {$zv eval $script} message]} {
+        return [list refused $message]
+    }
+    return ""
+}
 proc outputs {} {
     global zv dataNames keyNames data key list
     set records {}
     foreach d $dataNames {
+        set tag [tagOf $d]
+        set prefix [expr {$tag == "" ? "" : [list $tag]}]
         # The long input only under the shortest and the longest key.
         if {$d == "b4133"} {
             set keys {k1 k16}
@@ -94,18 +135,32 @@ proc outputs {} {
             set keys $keyNames
         }
         foreach k $keys {
-            lappend records [list encrypt $k $d [hexOf [$zv eval [list encrypt $key($k) $data($d)]]]]
+            set refused [refusal [list encrypt $key($k) $data($d)]]
+            if {$refused != ""} {
+                lappend records [concat $prefix [list encrypt $k $d] $refused]
+                continue
+            }
+            lappend records [concat $prefix [list encrypt $k $d [hexOf [$zv eval [list encrypt $key($k) $data($d)]]]]]
         }
     }
     foreach d $dataNames {
-        lappend records [list hash $d [hexOf [$zv eval [list hash $data($d)]]]]
-        lappend records [list checksum $d \
-            [$zv eval [list checksum $data($d)]] [$zv eval [list checksum -size 32 $data($d)]]]
+        set tag [tagOf $d]
+        set prefix [expr {$tag == "" ? "" : [list $tag]}]
+        set refused [refusal [list hash $data($d)]]
+        if {$refused != ""} {
+            lappend records [concat $prefix [list hash $d] $refused]
+            lappend records [concat $prefix [list checksum $d] [refusal [list checksum $data($d)]]]
+            lappend records [concat $prefix [list hexdump $d] [refusal [list hexdump $data($d)]]]
+            continue
+        }
+        lappend records [concat $prefix [list hash $d [hexOf [$zv eval [list hash $data($d)]]]]]
+        lappend records [concat $prefix [list checksum $d \
+            [$zv eval [list checksum $data($d)]] [$zv eval [list checksum -size 32 $data($d)]]]]
         set lines [$zv eval [list hexdump $data($d)]]
-        lappend records [list hexdump $d [llength $lines]]
+        lappend records [concat $prefix [list hexdump $d [llength $lines]]]
         set i 0
         foreach l $lines {
-            lappend records [list hexline $d $i $l]
+            lappend records [concat $prefix [list hexline $d $i $l]]
             incr i
         }
     }
@@ -121,7 +176,9 @@ proc outputs {} {
     }
     foreach {n force} {n1 -force n2 {} s1 -force} {
         foreach option {count min max sum avg} {
-            lappend records [list lstat $option $force $n [$zv eval [concat lstat $option $force [list $list($n)]]]]
+            set tag [listTagOf $list($n)]
+            set prefix [expr {$tag == "" ? "" : [list $tag]}]
+            lappend records [concat $prefix [list lstat $option $force $n [$zv eval [concat lstat $option $force [list $list($n)]]]]]
         }
     }
     return $records
@@ -129,12 +186,47 @@ proc outputs {} {
 
 set records [outputs]
 set outputsFile [file join $here outputs.txt]
+# The runs of lines tagged for the other version, in order: written again
+# after the runs of this version's lines that they followed.
+set ownTag [expr {[package vcompare [info tclversion] 9.0] >= 0 ? "tcl9" : "tcl8"}]
+proc otherRuns {file ownTag} {
+    set runs {}
+    set run {}
+    if {[catch {open $file} f]} {
+        return {}
+    }
+    while {[gets $f line] >= 0} {
+        set first [lindex $line 0]
+        if {($first == "tcl8" || $first == "tcl9") && $first != $ownTag} {
+            lappend run $line
+        } elseif {[llength $run] > 0} {
+            lappend runs $run
+            set run {}
+        }
+    }
+    if {[llength $run] > 0} {
+        lappend runs $run
+    }
+    close $f
+    return $runs
+}
 if {$writing} {
+    set runs [otherRuns $outputsFile $ownTag]
     set f [open $outputsFile w]
     fconfigure $f -translation lf
     puts $f "# Golden outputs for inputs.txt, written by check.tcl -write; see check.tcl."
+    set inOwn 0
     foreach record $records {
+        set own [expr {[lindex $record 0] == $ownTag}]
+        if {$inOwn && !$own && [llength $runs] > 0} {
+            puts $f [join [lindex $runs 0] \n]
+            set runs [lrange $runs 1 end]
+        }
+        set inOwn $own
         puts $f $record
+    }
+    foreach run $runs {
+        puts $f [join $run \n]
     }
     close $f
     puts "[llength $records] records written to $outputsFile"
@@ -153,14 +245,29 @@ proc differs {what want got} {
     puts "  got:      $got"
 }
 
+# This version's records: the lines every version gives, and the lines
+# tagged for this one.
 set expected {}
 set f [open $outputsFile]
 while {[gets $f line] >= 0} {
     if {![string match "#*" $line] && [string trim $line] != ""} {
+        set first [lindex $line 0]
+        if {$first == "tcl8" || $first == "tcl9"} {
+            if {$first != $ownTag} {
+                continue
+            }
+        }
         lappend expected $line
     }
 }
 close $f
+# Compared and used without the tag.
+proc untagged {record} {
+    if {[lindex $record 0] == "tcl8" || [lindex $record 0] == "tcl9"} {
+        return [lrange $record 1 end]
+    }
+    return $record
+}
 
 # Record by record, so that a difference names its own input.
 set count [llength $expected]
@@ -179,7 +286,8 @@ for {set i 0} {$i < $count} {incr i} {
 
 # The golden ciphertexts decipher to their data.
 foreach record $expected {
-    if {[lindex $record 0] != "encrypt"} {
+    set record [untagged $record]
+    if {[lindex $record 0] != "encrypt" || [lindex $record 3] == "refused"} {
         continue
     }
     set k [lindex $record 1]
@@ -219,8 +327,9 @@ proc fromSource {kind d args} {
 if {![catch {file tempfile path} f]} {
     close $f
     foreach record $expected {
+        set record [untagged $record]
         set kind [lindex $record 0]
-        if {$kind != "hash" && $kind != "checksum"} {
+        if {($kind != "hash" && $kind != "checksum") || [lindex $record 2] == "refused"} {
             continue
         }
         set d [lindex $record 1]

@@ -275,7 +275,7 @@ set cases {
 }
 
 set child [interp create]
-load [file normalize $opt(-library)] zoVormel $child
+load [file normalize $opt(-library)] Zovormel $child
 interp eval $child {
     set L {a b c d}
     array set arr {k v}

@@ -49,6 +49,8 @@ case isdouble        {list [expr {isdouble(2)}] [expr {isdouble(2.0)}]} {0 1}
 case isint           {list [expr {isint(2)}] [expr {isint(2.0)}]}       {1 0}
 case parity          {list [expr {isodd(3)}] [expr {isodd(2)}] [expr {iseven(4)}] [expr {iseven(3)}]} {1 0 1 0}
 case parity-double -error {expr {isodd(1.5)}}     {Operand must be an integer}
+case leading-zero -before 9.0 {expr {round2(15, 010)}} 16
+case leading-zero -since 9.0  {list [expr {round2(15, 010)}] [expr {round2(15, 0o10)}]} {20 16}
 case pi              {format %.10f [expr {pi()}]} 3.1415926536
 case e               {format %.10f [expr {e()}]}  2.7182818285
 
@@ -67,8 +69,10 @@ case minmax-mixed -before 8.5   {list [expr {max(3, 2.0)}] [expr {min(2, 3.0)}]}
 case minmax-mixed -since 8.5    {list [expr {max(3, 2.0)}] [expr {min(2, 3.0)}]} {3 2}
 case minmax-three -before 8.5 -error {expr {min(3, 1, 2)}} {too many arguments for math function}
 case minmax-three -since 8.5    {list [expr {min(3, 1, 2)}] [expr {max(1)}] [expr {max(1, 5, 2.5, 4)}]} {1 1 5}
-case minmax-none -since 8.5 -error -match glob {expr {max()}} {* arguments to math function "max"}
-case minmax-word -since 8.5 -error {expr {max("a", 1)}} {expected floating-point number but got "a"}
+case minmax-none -since 8.5 -before 9.0 -error -match glob {expr {max()}} {* arguments to math function "max"}
+case minmax-none -since 9.0 -error {expr {max()}} {not enough arguments for math function "max"}
+case minmax-word -since 8.5 -before 9.0 -error {expr {max("a", 1)}} {expected floating-point number but got "a"}
+case minmax-word -since 9.0 -error {expr {max("a", 1)}} {expected number but got "a"}
 
 # 64-bit integers (from 8.4): exact, never wrapped at 32 bits.
 case wide-max -since 8.4       {expr {max(3000000000, 1)}}          3000000000
@@ -136,6 +140,9 @@ case try-finally-stack -since 8.6 -match glob {
 case try-finally-error -since 8.6 {
     list [catch {try {error boom {} {B C}} finally {set x 1}} m] $m $::errorCode
 } {1 boom {B C}}
+# From 8.6, [throw type message] is Tcl's own throw, which checks the type.
+case throw-empty-type -since 8.6 -error {throw {} foo} {type must be non-empty list}
+case throw-empty-type -before 8.6 {list [catch {throw {} foo} m] $m $::errorCode} {1 foo {}}
 
 # ---- loop, do, fincr ---------------------------------------------------------
 
@@ -273,4 +280,9 @@ case encrypt {binary scan [encrypt k abc] H* h; set h} 085c2ec7264a01b5
 case cipher-round {decrypt secret [encrypt secret "some bytes \0\377"]} "some bytes \0\377"
 case encrypt-key -error {encrypt {} abc} {Key length must be between 1 and 16 bytes}
 case decrypt-length -error {decrypt k abc} {Data length must be a non-zero integer multiple of 8}
+# A character above U+00FF: its low 8 bits before Tcl 9, Tcl's own refusal
+# (as [binary] and [zlib] give it) from Tcl 9 on.
+case bytes-high -before 9.0 {list [string compare [hash "A\u20acB"] [hash "A[format %c 172]B"]] [checksum "\u20ac"]} {0 172}
+case bytes-high -since 9.0 -error {hash "A\u20acB"} {expected code point values below 0xff but value at byte offset 1 was 0x20ac}
+case bytes-high-key -since 9.0 -error {encrypt "\u0141" abc} {expected code point values below 0xff but value at byte offset 0 was 0x141}
 case encrypt-usage -error {encrypt k} {wrong # args: should be "encrypt key data"}

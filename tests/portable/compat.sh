@@ -7,7 +7,10 @@
 #   build there (the module alone) against the 8.2.3 headers and stub
 #   library, then runs tests/portable/run.tcl with the main build (BUILD)
 #   in 8.3, 8.4, 8.5 and TCLSH, and with the older build in 8.2, 8.3 and
-#   the later ones; the main build must refuse 8.2 with Tcl's own message.  With TCLSH_COMPAT="tclsh8.4 ..." the
+#   the later ones; the main build must refuse 8.2 with Tcl's own message.
+#   Tcl 9.0.4 (make tcl9's, in TCL9_BUILD) runs the table with the module
+#   built for it, and refuses the 8 module, as TCLSH refuses the 9 one.
+#   With TCLSH_COMPAT="tclsh8.4 ..." the
 #   named interpreters (and TCLSH) run the main build instead, and nothing
 #   is built.
 set -uo pipefail
@@ -100,11 +103,67 @@ else
 fi
 runs+=("$tclsh $module")
 
+# Tcl 9.0.4 and the module built for it (make tcl9's, built here when
+# missing): its portable table, and the two refusals.
+refusals=()
+if [ -z "${TCLSH_COMPAT:-}" ]; then
+    tcl9=${TCL9_BUILD:-$root/build-tcl9}
+    TCL_SOURCES="$TCL_SOURCES" JOBS="$jobs" CMAKE="$cmake" "$root/tools/tcl9.sh" "$tcl9" module ||
+        { echo "make compat: the Tcl 9 build failed" >&2; exit 1; }
+    tcl9=$(cd "$tcl9" && pwd)
+    runs+=("$tcl9/tcl/bin/tclsh9.0 $tcl9/libtcl9zoVormel13.so")
+    refusals=("$tcl9/tcl/bin/tclsh9.0 $module 8.x"
+              "$tclsh $tcl9/libtcl9zoVormel13.so 9.0")
+fi
+
 failed=0
 for run in "${runs[@]}"; do
     set -- $run
     echo "== $1 $(basename "$(dirname "$2")")/$(basename "$2") ${3:-}"
     "$1" "$here/run.tcl" "$2" ${3:+"$3"} </dev/null || failed=1
 done
-echo "make compat: ${#runs[@]} runs in $((SECONDS - started)) s"
+# A module built for the other major version is refused by the loader's
+# stub check with Tcl's own message, registers nothing and crashes nothing.
+for refusal in "${refusals[@]}"; do
+    set -- $refusal
+    echo "== $1 refuses $(basename "$2")"
+    got=$("$1" "$here/refused.tcl" "$2" </dev/null 2>&1)
+    want="1 {this extension is compiled for Tcl $3} {}"
+    if [ "$got" = "$want" ]; then
+        echo "refused as expected: $got"
+    else
+        echo "FAILED refusal: expected \"$want\", got \"$got\"" >&2
+        failed=1
+    fi
+done
+# Both modules installed into one folder: package require finds the right
+# one in every interpreter.
+if [ -n "${tcl9:-}" ]; then
+    inst=$compat/install
+    rm -rf "$inst"
+    # The manifest of a real make install is kept as it was.
+    manifest=$build/install_manifest.txt
+    [ -f "$manifest" ] && cp "$manifest" "$compat/install_manifest.saved"
+    ZOVORMEL_OTHER_MODULES="$tcl9/libtcl9zoVormel13.so" "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
+    installed=$?
+    rm -f "$manifest"
+    [ -f "$compat/install_manifest.saved" ] && mv "$compat/install_manifest.saved" "$manifest"
+    if [ $installed -eq 0 ]; then
+        dir=$(dirname "$(find "$inst" -name pkgIndex.tcl | head -n 1)")
+        for sh in "$compat/tcl8.3.5/bin/tclsh8.3" "$compat/tcl8.4.20/bin/tclsh8.4" "$compat/tcl8.5.19/bin/tclsh8.5" \
+                  "$tclsh" "$tcl9/tcl/bin/tclsh9.0"; do
+            got=$(printf 'lappend auto_path %s\nputs [package require zoVormel]/[lmirror {a b}]\n' "$(dirname "$dir")" | "$sh" 2>&1)
+            if [ "$got" = "1.3/b a" ]; then
+                echo "== $sh: package require zoVormel from $dir: $got"
+            else
+                echo "FAILED install: $sh says \"$got\"" >&2
+                failed=1
+            fi
+        done
+    else
+        echo "FAILED install into $inst, see $compat/install.log" >&2
+        failed=1
+    fi
+fi
+echo "make compat: ${#runs[@]} runs and ${#refusals[@]} refusals in $((SECONDS - started)) s"
 [ $failed -eq 0 ] || { echo "make compat: FAILED" >&2; exit 1; }

@@ -126,7 +126,7 @@ proc zvTotals {} {
 # The main build asks for 8.3 and must be refused by older interpreters
 # with Tcl's own message, before it registers anything.
 if {$zvTcl < 803 && !$zvOlder} {
-    set code [catch {load $zvLibrary zoVormel} got]
+    set code [catch {load $zvLibrary Zovormel} got]
     set want "version conflict for package \"Tcl\": have [info tclversion], need 8.3"
     if {$code == 1 && [string compare $got $want] == 0 && [info commands loop] == ""} {
         incr zvPassed
@@ -136,7 +136,7 @@ if {$zvTcl < 803 && !$zvOlder} {
     zvTotals
 }
 
-if {[catch {load $zvLibrary zoVormel} message]} {
+if {[catch {load $zvLibrary Zovormel} message]} {
     puts "FAILED load: $message"
     incr zvFailed
     zvTotals
@@ -147,10 +147,10 @@ source [file join $zvHere cases.tcl]
 # a safe one in the same process.
 zvRunAll loading {}
 set zvSecond [interp create]
-load $zvLibrary zoVormel $zvSecond
+load $zvLibrary Zovormel $zvSecond
 zvRunAll second $zvSecond
 set zvSafe [interp create -safe]
-load $zvLibrary zoVormel $zvSafe
+load $zvLibrary Zovormel $zvSafe
 zvRunAll safe $zvSafe
 interp delete $zvSecond
 interp delete $zvSafe

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Line(std::uint32_t offset, const std::vector<std::uint8_t> &bytes)
+std::string Line(std::uint64_t offset, const std::vector<std::uint8_t> &bytes)
 {
     std::array<char, zv::hexdump::kMaxLineLength> out;
     out.fill('#');
@@ -66,7 +66,38 @@ TEST(Hexdump, WideOffsetsKeepByteColumns)
     EXPECT_EQ(Line(0x1000000, {0x61}), "1000000 61" + std::string(47, ' ') + "a" + std::string(16, ' '));
     EXPECT_EQ(Line(0x10000000, {0x61}), "1000000061" + std::string(47, ' ') + "a" + std::string(17, ' '));
     EXPECT_EQ(Line(0xFFFFFFF0, {0x61}).substr(0, 10), "fffffff061");
-    EXPECT_EQ(Line(0xFFFFFFF0, {0x61}).size(), zv::hexdump::kMaxLineLength);
+    EXPECT_EQ(Line(0xFFFFFFF0, {0x61}).size(), 75u);
+}
+
+TEST(Hexdump, OffsetsFrom4GiBMoveTheFieldsRight)
+{
+    // Nine digits from 2^32: nothing wraps, and every field moves right by
+    // the digits beyond eight.
+    EXPECT_EQ(Line(0x100000000, {0x61, 0x0a}),
+              "10000000061 0a" + std::string(44, ' ') + "a." + std::string(16, ' '));
+    std::vector<std::uint8_t> full(16, 0x41);
+    std::string nine = Line(0xFFFFFFFF0, full);
+    EXPECT_EQ(nine.size(), 76u);
+    EXPECT_EQ(nine.substr(0, 12), "ffffffff041 ");
+    EXPECT_EQ(nine.substr(9 + 3 * 15, 3), "41 ");
+    EXPECT_EQ(nine.substr(58, 16), std::string(16, 'A'));
+    // The widest offset: sixteen digits, the longest line.
+    std::string widest = Line(0xFFFFFFFFFFFFFFF0, full);
+    EXPECT_EQ(widest.size(), zv::hexdump::kMaxLineLength);
+    EXPECT_EQ(widest.substr(0, 18), "fffffffffffffff041");
+    EXPECT_EQ(widest.substr(16 + 3 * 15, 2), "41");
+    EXPECT_EQ(widest.substr(65, 16), std::string(16, 'A'));
+    EXPECT_EQ(widest.substr(81), "  ");
+    // Each width in turn: the first byte field right after the offset and
+    // its space once the offset has eight digits or more.
+    for (int digits = 8; digits <= 16; ++digits) {
+        std::uint64_t offset = std::uint64_t{1} << (4 * (digits - 1));
+        std::string line = Line(offset, {0xab});
+        std::size_t shift = static_cast<std::size_t>(digits - 8);
+        EXPECT_EQ(line.size(), 73u + static_cast<std::size_t>(digits - 6)) << digits;
+        EXPECT_EQ(line.substr(static_cast<std::size_t>(digits), 2), "ab") << digits;
+        EXPECT_EQ(line[57 + shift], '.') << digits;
+    }
 }
 
 }  // namespace

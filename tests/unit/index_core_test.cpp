@@ -91,4 +91,17 @@ TEST(IndexNumber, PositionFromEndNeverWraps)
     EXPECT_EQ(parseEndForm("end--4294967295", 5), INT_MAX); // nor as +1
 }
 
+// With 64-bit sizes (Tcl 9) positions past 2^31 are exact, and the clamp is
+// to the 64-bit range.
+TEST(IndexNumber, SixtyFourBitSizes)
+{
+    constexpr std::int64_t big = (std::int64_t{1} << 32) + 7;
+    EXPECT_EQ(parseEndForm("end", big, INT64_MAX), big - 1);
+    EXPECT_EQ(parseEndForm("end-4294967296", big, INT64_MAX), 6);
+    EXPECT_EQ(parseEndForm("end-4294967296", 5, INT64_MAX), 5 - 1 - 4294967296LL);
+    EXPECT_EQ(fromEnd(INT64_MAX, -kNumberLimit, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(fromEnd(0, kNumberLimit, INT64_MAX), -1 - kNumberLimit);
+    EXPECT_LT(*parseEndForm("end-" + std::string(50, '9'), big, INT64_MAX), 0);
+}
+
 }  // namespace

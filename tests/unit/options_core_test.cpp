@@ -57,7 +57,7 @@ std::string PlanOf(Mode mode, std::vector<std::string> wordText, std::vector<Spe
         specs.push_back(spec);
     }
     std::vector<Store> stores(specs.size() + words.size());
-    std::vector<int> leftovers(words.size());
+    std::vector<zv::options::Position> leftovers(words.size());
     Plan plan = parse(mode, words, names, specs, stores, leftovers);
 
     std::ostringstream out;

@@ -423,6 +423,29 @@ TEST(SortedSetTable, LongStringsWithEqualKeys)
     EXPECT_GT(hashes.size(), 250u);
 }
 
+// A string of 4 GiB and more keeps a length above eight in its key (a
+// 32-bit length would wrap: 2^32 + 8 bytes would look like the 8-byte
+// string with the same first bytes, the same string by its key alone).
+TEST(SortedSetOrder, LengthsFrom4GiBStayLong)
+{
+    if constexpr (sizeof(std::size_t) > 4) {
+        // makeKey reads the first eight bytes only.
+        static const char bytes[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+        const std::string_view huge(bytes, (std::size_t{1} << 32) + 8);
+        const auto key = zv::sset::makeKey(huge, 0);
+        const auto eight = zv::sset::makeKey("abcdefgh", 1);
+        EXPECT_EQ(key.length, zv::sset::kLongLength);
+        EXPECT_FALSE(zv::sset::sameByKeys(key, eight));
+        auto never = [](const void *, std::uint32_t, std::uint32_t) -> int {
+            ADD_FAILURE() << "the keys decide alone";
+            return 0;
+        };
+        zv::sset::Tie tie{never, nullptr};
+        EXPECT_GT(zv::sset::compareKeys(key, eight, tie), 0);
+        EXPECT_LT(zv::sset::compareKeys(eight, key, tie), 0);
+    }
+}
+
 // At its fullest (members in half the slots), a string that is not there
 // still ends its probe at an empty slot.
 TEST(SortedSetTable, HalfFull)

@@ -32,17 +32,17 @@ std::vector<unsigned char> Records(std::initializer_list<R> values)
 
 TEST(ValueRecord, LayoutFollowsTheInterpretersVersion)
 {
-    EXPECT_EQ(record::layoutFor(803).stride, sizeof(record::Before84));
-    EXPECT_FALSE(record::layoutFor(803).hasWide);
-    EXPECT_EQ(record::layoutFor(804).stride, sizeof(record::From84));
-    EXPECT_TRUE(record::layoutFor(806).hasWide);
+    EXPECT_EQ(record::layoutFor(false).stride, sizeof(record::Before84));
+    EXPECT_FALSE(record::layoutFor(false).hasWide);
+    EXPECT_EQ(record::layoutFor(true).stride, sizeof(record::From84));
+    EXPECT_TRUE(record::layoutFor(true).hasWide);
     EXPECT_LT(sizeof(record::Before84), sizeof(record::From84));
 }
 
 TEST(ValueRecord, ShortRecordsBefore84)
 {
     auto bytes = Records<record::Before84>({{record::kInt, 7, 0.0}, {record::kDouble, 0, 2.5}});
-    auto layout = record::layoutFor(803);
+    auto layout = record::layoutFor(false);
     Number x = record::read(bytes.data(), 0, layout), step = record::read(bytes.data(), 1, layout);
     EXPECT_FALSE(x.isDouble);
     EXPECT_EQ(x.integer, 7);
@@ -57,15 +57,15 @@ TEST(ValueRecord, ShortRecordsBefore84)
 TEST(ValueRecord, WideRecordsFrom84)
 {
     auto bytes = Records<record::From84>({{record::kInt, -2, 0.0, 0}, {record::kWideInt, 0, 0.0, INT64_MIN}});
-    auto layout = record::layoutFor(804);
+    auto layout = record::layoutFor(true);
     EXPECT_EQ(record::read(bytes.data(), 0, layout).integer, -2);
     EXPECT_EQ(record::read(bytes.data(), 1, layout).integer, INT64_MIN);
 }
 
 TEST(ValueRecord, ResultsWriteTypeAndOneValueField)
 {
-    for (int version : {803, 804}) {
-        auto layout = record::layoutFor(version);
+    for (bool hasWide : {false, true}) {
+        auto layout = record::layoutFor(hasWide);
         record::From84 result{99, 11, 22.0, 33};
         auto *bytes = reinterpret_cast<unsigned char *>(&result);
         ASSERT_TRUE(record::write(bytes, Number::ofDouble(1.5), layout));
@@ -82,9 +82,9 @@ TEST(ValueRecord, ResultsWriteTypeAndOneValueField)
         // Where long is 32 bits: a wide result from 8.4 on, an error before.
         record::From84 result{99, 11, 22.0, 33};
         auto *bytes = reinterpret_cast<unsigned char *>(&result);
-        EXPECT_TRUE(record::write(bytes, Number::ofInteger(INT64_MAX), record::layoutFor(804)));
+        EXPECT_TRUE(record::write(bytes, Number::ofInteger(INT64_MAX), record::layoutFor(true)));
         EXPECT_EQ(result.type, record::kWideInt);
         EXPECT_EQ(result.wideValue, INT64_MAX);
-        EXPECT_FALSE(record::write(bytes, Number::ofInteger(INT64_MIN), record::layoutFor(803)));
+        EXPECT_FALSE(record::write(bytes, Number::ofInteger(INT64_MIN), record::layoutFor(false)));
     }
 }

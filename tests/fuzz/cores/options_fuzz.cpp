@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     std::vector<Store> stores(specs.size() + words.size() + 1);
-    std::vector<int> leftovers(words.size() + 1);
+    std::vector<zv::options::Position> leftovers(words.size() + 1);
     Plan plan = parse(mode, words, names, specs, {stores.data(), stores.size() - 1},
                       {leftovers.data(), leftovers.size() - 1});
 
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     }
     for (std::size_t s = 0; s < want.size(); ++s) {
-        if (!(ModelStore{stores[s].spec, stores[s].what, stores[s].index} == want[s])) {
+        if (!(ModelStore{stores[s].spec, stores[s].what, static_cast<int>(stores[s].index)} == want[s])) {
             std::abort();
         }
     }
