@@ -382,7 +382,7 @@ proc parseTests {run prefix lines} {
 proc readFile {file} {
     if {![file exists $file]} {return ""}
     set f [open $file]
-    fconfigure $f -encoding binary -translation auto
+    fconfigure $f -encoding iso8859-1 -translation auto
     set data [read $f]
     close $f
     return $data

@@ -94,7 +94,7 @@ foreach dir [lsort [glob -type d -directory $modules *]] {
     set found {}
     foreach file [lsort $files] {
         set f [open $file]
-        fconfigure $f -encoding binary
+        fconfigure $f -encoding iso8859-1
         set n 0
         while {[gets $f line] >= 0} {
             incr n
