@@ -149,12 +149,30 @@ PEER_MODULE ?= $(BUILD)
 PEER_TCLLIB ?= all
 PEER_CPU_LIMIT ?= 1800
 PEER_ARGS   ?=
+#
+# Then the same in Tcl 9: Tcl 9.0.4's own suite and tcllib 2.0's, in the
+# tclsh9.0 of make tcl9 (built first when missing) with its module, both
+# unpacked from the archives in TCL_SOURCES into $(PEER9)/src, against
+# tests/peer/expected-differences-9.txt.  PEER_TCL=8 or PEER_TCL=9 runs one
+# of the two; both run, and the target fails if either fails.
+PEER9       ?= $(TCL9_BUILD)/peer
+PEER_TCL    ?= 8 9
+PEER_RUN     = $(TCLSH) tests/peer/run.tcl -jobs $(PEER_JOBS) -tcllib $(PEER_TCLLIB) -cpu-limit $(PEER_CPU_LIMIT)
 peer-tests: configure
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
-	tests/peer/fetch-sources.sh $(PEER)
-	$(TCLSH) tests/peer/run.tcl -library $(PEER_MODULE)/lib$(MODULE).so \
-	  -src $(PEER)/src -work $(PEER)/run -jobs $(PEER_JOBS) -tcllib $(PEER_TCLLIB) \
-	  -cpu-limit $(PEER_CPU_LIMIT) $(PEER_ARGS)
+	@status=0; \
+	if [ -n "$(filter 8,$(PEER_TCL))" ]; then \
+	  $(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE) && \
+	  tests/peer/fetch-sources.sh $(PEER) && \
+	  $(PEER_RUN) -library $(PEER_MODULE)/lib$(MODULE).so -src $(PEER)/src -work $(PEER)/run $(PEER_ARGS) || status=1; \
+	fi; \
+	if [ -n "$(filter 9,$(PEER_TCL))" ]; then \
+	  TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD) module && \
+	  tests/peer/unpack-sources.sh "$(TCL_SOURCES)" $(PEER9)/src && \
+	  $(PEER_RUN) -library $(TCL9_BUILD)/libtcl9$(MODULE).so -plain $(TCL9_BUILD)/tcl/bin/tclsh9.0 \
+	    -src $(PEER9)/src -tcl-src $(PEER9)/src/tcl9.0.4 -tcllib-src $(PEER9)/src/tcllib-2.0 \
+	    -expected tests/peer/expected-differences-9.txt -work $(PEER9)/run $(PEER_ARGS) || status=1; \
+	fi; \
+	exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES) $(TCL9_BUILD)
