@@ -75,17 +75,18 @@ bool Untrappable(Tcl_Interp *interp, int code)
 #endif
 }
 
-/* The return options of a TCL_RETURN (its -code and -level, and -errorcode
- * and -errorinfo when it carries an error), or nullptr where the interpreter
- * keeps none (before Tcl 8.5). */
-Tcl_Obj *ReturnOptions(Tcl_Interp *interp)
+/* The return options of a completion with code (for a TCL_RETURN its -code
+ * and -level, and -errorcode and -errorinfo when it carries an error), or
+ * nullptr where the interpreter keeps none (before Tcl 8.5). */
+Tcl_Obj *ReturnOptions(Tcl_Interp *interp, int code)
 {
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
     if (RunningTcl() >= zv::version::number(8, 5)) {
-        return Tcl_GetReturnOptions(interp, TCL_RETURN);
+        return Tcl_GetReturnOptions(interp, code);
     }
 #endif
     (void)interp;
+    (void)code;
     return nullptr;
 }
 
@@ -93,20 +94,24 @@ Tcl_Obj *ReturnOptions(Tcl_Interp *interp)
  * (return -code error): its result is an error message. */
 bool ReturnsError(Tcl_Obj *options)
 {
-    Tcl_Obj *key = Tcl_NewStringObj("-code", -1);
-    ObjRef held(key);
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    ObjRef key(Tcl_NewStringObj("-code", -1));
     Tcl_Obj *value = nullptr;
     int code;
-    return Tcl_DictObjGet(nullptr, options, key, &value) == TCL_OK && value != nullptr &&
+    return Tcl_DictObjGet(nullptr, options, key.get(), &value) == TCL_OK && value != nullptr &&
            Tcl_GetIntFromObj(nullptr, value, &code) == TCL_OK && code == TCL_ERROR;
+#else
+    (void)options;
+    return false;
+#endif
 }
 
 /* What a finally script must not disturb.  After an error: errorCode,
- * errorInfo and the error message.  After a return (TCL_RETURN): its
- * return options, which every command of the finally script resets, and,
- * for a return that raises an error where it lands, its message too.  Each
- * is held from the moment it is saved until it is restored or the holder
- * goes. */
+ * errorInfo and the error message.  After any other code but ok (a return,
+ * break, continue or a code of the script's own): its return options,
+ * which every command of the finally script resets, and, for a return that
+ * raises an error where it lands, its message too.  Each is held from the
+ * moment it is saved until it is restored or the holder goes. */
 struct SavedError {
     ObjRef errorCode;
     ObjRef errorInfo;
@@ -120,20 +125,20 @@ struct SavedError {
         result.reset(Tcl_GetObjResult(interp));
     }
 
-    void saveReturn(Tcl_Interp *interp)
+    void saveReturn(Tcl_Interp *interp, int code)
     {
-        options.reset(ReturnOptions(interp));
-        if (options && ReturnsError(options.get())) {
+        options.reset(ReturnOptions(interp, code));
+        if (code == TCL_RETURN && options && ReturnsError(options.get())) {
             result.reset(Tcl_GetObjResult(interp));
         }
     }
 
-    /* Installs the saved return again over the finally script's outcome:
-     * its options, and its message where it carries an error (else the
-     * finally script's result stays).  Returns TCL_RETURN. */
-    int restoreReturn(Tcl_Interp *interp)
+    /* Installs the saved completion with code again over the finally
+     * script's outcome: its options, and the message of a return that
+     * carries an error (else the finally script's result stays).  Returns
+     * code. */
+    int restoreReturn(Tcl_Interp *interp, int code)
     {
-        int code = TCL_RETURN;
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
         if (options) {
             ObjRef kept(Tcl_GetObjResult(interp));
@@ -283,8 +288,8 @@ void SaveAcrossFinally(Tcl_Interp *interp, int code, SavedError &saved)
 {
     if (code == TCL_ERROR) {
         saved.save(interp);
-    } else if (code == TCL_RETURN) {
-        saved.saveReturn(interp);
+    } else if (code != TCL_OK) {
+        saved.saveReturn(interp, code);
     }
 }
 
@@ -292,7 +297,7 @@ void SaveAcrossFinally(Tcl_Interp *interp, int code, SavedError &saved)
  * finallyCode, after the body or clause completed with code (and left
  * saved what SaveAcrossFinally saves).  A failing finally script wins; a
  * successful one leaves the earlier code: an earlier error is raised again
- * as it was, and a return keeps its options. */
+ * as it was, and any other code keeps its return options. */
 int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode)
 {
     if (finallyCode != TCL_OK) {
@@ -302,10 +307,7 @@ int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode
     if (code == TCL_ERROR) {
         return saved.restore(interp);
     }
-    if (code == TCL_RETURN) {
-        return saved.restoreReturn(interp);
-    }
-    return code;
+    return code == TCL_OK ? code : saved.restoreReturn(interp, code);
 }
 
 }  // namespace
@@ -366,14 +368,14 @@ int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
  *   message and the first clause whose pattern matches the first element of
  *   errorCode runs, else the catch-all clause; an error no clause handles
  *   passes on.  The finally script runs last; when it succeeds after an
- *   error, that error is raised again as it was, and after a return the
- *   return keeps its options.  An error raised because an interpreter
- *   limit was exceeded, or because the script was cancelled, passes on
- *   untouched, as through Tcl's own catch: no clause and no finally script
- *   runs and errorMsg is not written.  Every
- *   script runs in the caller's scope.  A call whose second argument is
- *   "on" or "trap", and from Tcl 8.6 on a call "try body finally script",
- *   is handed, unchanged, to Tcl's own [try] when the interpreter had one.
+ *   error, that error is raised again as it was, and after any other code
+ *   but ok that code keeps its return options.  An error raised because an
+ *   interpreter limit was exceeded, or because the script was cancelled,
+ *   passes on untouched, as through Tcl's own catch: no clause and no
+ *   finally script runs and errorMsg is not written.  Every script runs in
+ *   the caller's scope.  A call whose second argument is "on" or "trap",
+ *   and from Tcl 8.6 on a call "try body finally script", is handed,
+ *   unchanged, to Tcl's own [try] when the interpreter had one.
  */
 int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -415,9 +417,9 @@ namespace {
  * script are each scheduled with a callback after them, which holds what
  * the next step needs in its slots: the clauses after the body, the
  * finally script after the clause, and after the finally script the
- * earlier code with, when that was an error or a return, the saved state
- * in memory of its own.  When a coroutine suspended inside one of the scripts
- * is deleted, Tcl runs these callbacks with TCL_ERROR and refuses to
+ * earlier code with, when that was not ok, the saved state in memory of
+ * its own.  When a coroutine suspended inside one of the scripts is
+ * deleted, Tcl runs these callbacks with TCL_ERROR and refuses to
  * evaluate any further script: the steps go on as after any error (a body
  * so ended sets errorMsg to the result of that moment), but no clause or
  * finally script runs, and the call ends with TCL_ERROR having freed what
@@ -444,7 +446,7 @@ int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *finally, int code)
         return code;
     }
     SavedError *saved = nullptr;
-    if (code == TCL_ERROR || code == TCL_RETURN) {
+    if (code != TCL_OK) {
         saved = NewCallState<SavedError>();
         SaveAcrossFinally(interp, code, *saved);
     }

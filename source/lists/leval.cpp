@@ -150,7 +150,7 @@ int SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, int count, Tcl_Obj **v
  * return options they left, as through Tcl's [lmap], so that a [return]
  * or [tailcall] from a procedure body, and the error code of
  * "return -code error", reach the procedure's caller.  break and continue,
- * which no element of leval's answers, are errors with the messages and
+ * which leval has no loop to act on, are errors with the messages and the
  * error code that Tcl gives them in a procedure body outside a loop.
  */
 int EndWithCode(Tcl_Interp *interp, int code)
