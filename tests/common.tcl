@@ -116,3 +116,98 @@ proc zverrors {prefix rows} {
         test $prefix-$name $script -body [list zv $script] -returnCodes error -result $expected
     }
 }
+
+# ---- completion codes against Tcl's own commands ------------------------------
+#
+# Callbacks that complete with every code a script may give, each run by one
+# of the library's commands and by Tcl's own command of the same kind in the
+# same place: in a procedure body and at the top level of a fresh child.
+# Rows: name, callback, and "break" or "continue" when the callback itself
+# completes with that code (where it is not the code of a return).
+namespace eval zvtest {
+    variable codeRows {
+        ok              {set v ok}                                                      {}
+        error           {error boom binfo {B CODE}}                                     {}
+        return-error    {return -code error -errorcode {R CODE} -errorinfo rinfo rboom}  {}
+        level0-error    {return -level 0 -code error -errorcode {L CODE} -errorinfo linfo lboom}  {}
+        level2-error    {return -level 2 -code error -errorcode {L2 CODE} l2boom}        {}
+        return          {return ret}                                                    {}
+        return-return   {return -code return rr}                                        {}
+        return-break    {return -code break rb}                                         {}
+        return-continue {return -code continue rc}                                      {}
+        return-5        {return -code 5 r5}                                             {}
+        level0-5        {return -level 0 -code 5 five}                                  {}
+        level0-break    {return -level 0 -code break lb}                                break
+        break           {break}                                                         break
+        continue        {continue}                                                      continue
+        tailcall        {tailcall set nosuch}                                           {}
+        tailcall-value  {tailcall list tc}                                              {}
+        unknown         {nosuchcommand}                                                 {}
+    }
+
+    # What a script leaves, in a procedure body (place "proc") or at the top
+    # level ("top"): code, result, -code, -level, -errorcode and the first
+    # line of errorInfo (Tcl's commands add lines of their own after it).
+    variable codeOutcome {
+        proc outcome {place script} {
+            if {$place eq "proc"} {
+                proc p {} $script
+                set code [catch p result options]
+            } else {
+                set code [catch [list uplevel #0 $script] result options]
+            }
+            set errorCode -
+            set firstLine -
+            if {[dict exists $options -errorcode]} {
+                set errorCode [dict get $options -errorcode]
+            }
+            if {[dict exists $options -errorinfo]} {
+                set firstLine [lindex [split [dict get $options -errorinfo] \n] 0]
+            }
+            list $code $result [dict get $options -code] [dict get $options -level] $errorCode $firstLine
+        }
+    }
+
+    # Runs every row through libForm and tclForm (scripts in which %C stands
+    # for the callback) in both places and returns the rows whose outcomes
+    # differ beyond what the library's rules make them differ (empty when
+    # none).  flags:
+    #   ok     results of a normal completion (code 0) are compared; without
+    #          it only the code is (the loops keep the result of their last
+    #          pass, and try with finally gives the finally script's)
+    #   fin    a finally script {set f fin} follows: a completion other than
+    #          ok or an error, and not a return that raises an error where it
+    #          lands, carries the finally script's result "fin"
+    #   leval  a callback that itself breaks or continues is an error with
+    #          Tcl's message for that code outside a loop
+    proc compareCodes {libForm tclForm flags} {
+        variable codeRows
+        variable codeOutcome
+        set i [child]
+        interp eval $i $codeOutcome
+        set differ {}
+        foreach {name callback loopCode} $codeRows {
+            foreach place {proc top} {
+                set lib [interp eval $i [list outcome $place [string map [list %C $callback] $libForm]]]
+                set want [interp eval $i [list outcome $place [string map [list %C $callback] $tclForm]]]
+                if {"leval" in $flags && $loopCode ne ""} {
+                    set message "invoked \"$loopCode\" outside of a loop"
+                    set want [list 1 $message 1 0 {TCL RESULT UNEXPECTED} $message]
+                }
+                lassign $want code - returnCode
+                if {"fin" in $flags && $code ni {0 1} && $returnCode != 1} {
+                    lset want 1 fin
+                }
+                if {$code == 0 && "ok" ni $flags} {
+                    lset want 1 *
+                    lset lib 1 *
+                }
+                if {$lib ne $want} {
+                    lappend differ "$name in $place: [list $lib] where Tcl gives [list $want]"
+                }
+            }
+        }
+        interp delete $i
+        join $differ \n
+    }
+}

@@ -41,19 +41,113 @@ void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
     Tcl_AddObjErrorInfo(interp, text, FirstLineLength(text, length));
 }
 
-/* The error state that a finally script must not disturb: errorCode,
- * errorInfo and the error message, each held from the moment it is saved
- * until it is restored or the holder goes. */
+/* Whether an interpreter limit (commands or time) has been exceeded.  Such
+ * an error is never trapped, as Tcl's own catch and try never trap it: the
+ * interpreter refuses every further command, without a message of its own,
+ * until the limit is raised, so a clause run on it would leave its own
+ * result in place of the limit's message.  Interpreters before Tcl 8.5 have
+ * no limits. */
+bool LimitExceeded(Tcl_Interp *interp)
+{
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    return TclFeatures().library >= zv::version::number(8, 5) && Tcl_LimitExceeded(interp) != 0;
+#else
+    (void)interp;
+    return false;
+#endif
+}
+
+/* Whether an error that a script completed with (code) must pass on
+ * untouched: an exceeded limit, or a script that was cancelled (interp
+ * cancel).  The test is Tcl's own catch's: a cancellation is read, and
+ * cleared when it is not one that unwinds, with Tcl_Canceled (Tcl 8.6 and
+ * later; an unwinding one stays, so no script of this call will run). */
+bool Untrappable(Tcl_Interp *interp, int code)
+{
+    if (LimitExceeded(interp)) {
+        return true;
+    }
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 6)
+    return code == TCL_ERROR && TclFeatures().library >= zv::version::number(8, 6) && Tcl_Canceled(interp, 0) == TCL_ERROR;
+#else
+    (void)code;
+    return false;
+#endif
+}
+
+/* The return options of a completion with code (for a TCL_RETURN its -code
+ * and -level, and -errorcode and -errorinfo when it carries an error), or
+ * nullptr where the interpreter keeps none (before Tcl 8.5). */
+Tcl_Obj *ReturnOptions(Tcl_Interp *interp, int code)
+{
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    if (TclFeatures().library >= zv::version::number(8, 5)) {
+        return Tcl_GetReturnOptions(interp, code);
+    }
+#endif
+    (void)interp;
+    (void)code;
+    return nullptr;
+}
+
+/* Whether return options make the return an error where it lands
+ * (return -code error): its result is an error message. */
+bool ReturnsError(Tcl_Obj *options)
+{
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    ObjRef key(Tcl_NewStringObj("-code", -1));
+    Tcl_Obj *value = nullptr;
+    int code;
+    return Tcl_DictObjGet(nullptr, options, key.get(), &value) == TCL_OK && value != nullptr &&
+           Tcl_GetIntFromObj(nullptr, value, &code) == TCL_OK && code == TCL_ERROR;
+#else
+    (void)options;
+    return false;
+#endif
+}
+
+/* What a finally script must not disturb.  After an error: errorCode,
+ * errorInfo and the error message.  After any other code but ok (a return,
+ * break, continue or a code of the script's own): its return options,
+ * which every command of the finally script resets, and, for a return that
+ * raises an error where it lands, its message too.  Each is held from the
+ * moment it is saved until it is restored or the holder goes. */
 struct SavedError {
     ObjRef errorCode;
     ObjRef errorInfo;
     ObjRef result;
+    ObjRef options;
 
     void save(Tcl_Interp *interp)
     {
         errorCode.reset(GlobalValue(interp, "errorCode"));
         errorInfo.reset(GlobalValue(interp, "errorInfo"));
         result.reset(Tcl_GetObjResult(interp));
+    }
+
+    void saveReturn(Tcl_Interp *interp, int code)
+    {
+        options.reset(ReturnOptions(interp, code));
+        if (code == TCL_RETURN && options && ReturnsError(options.get())) {
+            result.reset(Tcl_GetObjResult(interp));
+        }
+    }
+
+    /* Installs the saved completion with code again over the finally
+     * script's outcome: its options, and the message of a return that
+     * carries an error (else the finally script's result stays).  Returns
+     * code. */
+    int restoreReturn(Tcl_Interp *interp, int code)
+    {
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+        if (options) {
+            ObjRef kept(Tcl_GetObjResult(interp));
+            code = Tcl_SetReturnOptions(interp, options.get());
+            Tcl_SetObjResult(interp, result ? result.get() : kept.get());
+        }
+#endif
+        release();
+        return code;
     }
 
     /* Raises the saved error again.  The result is emptied first, so that
@@ -81,6 +175,7 @@ struct SavedError {
         errorCode.reset();
         errorInfo.reset();
         result.reset();
+        options.reset();
     }
 };
 
@@ -186,18 +281,32 @@ struct TryClauses {
     }
 };
 
+/* Saves, before the finally script runs, what it must not disturb after
+ * the body or clause completed with code. */
+void SaveAcrossFinally(Tcl_Interp *interp, int code, SavedError &saved)
+{
+    if (code == TCL_ERROR) {
+        saved.save(interp);
+    } else if (code != TCL_OK) {
+        saved.saveReturn(interp, code);
+    }
+}
+
 /* The completion of a call whose finally script completed with
- * finallyCode, after the body or clause completed with code (and, when that
- * was TCL_ERROR, left the error saved).  A failing finally script wins; a
- * successful one leaves the earlier code, and an earlier error is raised
- * again as it was. */
+ * finallyCode, after the body or clause completed with code (and left
+ * saved what SaveAcrossFinally saves).  A failing finally script wins; a
+ * successful one leaves the earlier code: an earlier error is raised again
+ * as it was, and any other code keeps its return options. */
 int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode)
 {
     if (finallyCode != TCL_OK) {
         saved.release();
         return finallyCode;
     }
-    return code == TCL_ERROR ? saved.restore(interp) : code;
+    if (code == TCL_ERROR) {
+        return saved.restore(interp);
+    }
+    return code == TCL_OK ? code : saved.restoreReturn(interp, code);
 }
 
 }  // namespace
@@ -268,10 +377,14 @@ int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
  *   message and the first clause whose pattern matches the first element of
  *   errorCode runs, else the catch-all clause; an error no clause handles
  *   passes on.  The finally script runs last; when it succeeds after an
- *   error, that error is raised again as it was.  Every script runs in the
- *   caller's scope.  A call whose second argument is "on" or "trap", and
- *   from Tcl 8.6 on a call "try body finally script", is handed, unchanged,
- *   to Tcl's own [try] when the interpreter had one.
+ *   error, that error is raised again as it was, and after any other code
+ *   but ok that code keeps its return options.  An error raised because an
+ *   interpreter limit was exceeded, or because the script was cancelled,
+ *   passes on untouched, as through Tcl's own catch: no clause and no
+ *   finally script runs and errorMsg is not written.  Every script runs in
+ *   the caller's scope.  A call whose second argument is "on" or "trap",
+ *   and from Tcl 8.6 on a call "try body finally script", is handed,
+ *   unchanged, to Tcl's own [try] when the interpreter had one.
  */
 int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -286,18 +399,22 @@ int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
         return TCL_ERROR;
     }
     int code = Tcl_EvalObjEx(interp, objv[1], 0);
+    if (Untrappable(interp, code)) {
+        return TCL_ERROR;
+    }
     if (code == TCL_ERROR) {
         if (Tcl_Obj *handler = call.caught(interp)) {
             code = Tcl_EvalObjEx(interp, handler, 0);
+            if (Untrappable(interp, code)) {
+                return TCL_ERROR;
+            }
         }
     }
     if (call.finally == nullptr) {
         return code;
     }
     SavedError saved;
-    if (code == TCL_ERROR) {
-        saved.save(interp);
-    }
+    SaveAcrossFinally(interp, code, saved);
     return CompleteTry(interp, code, saved, Tcl_EvalObjEx(interp, call.finally, 0));
 }
 
@@ -309,9 +426,9 @@ namespace {
  * script are each scheduled with a callback after them, which holds what
  * the next step needs in its slots: the clauses after the body, the
  * finally script after the clause, and after the finally script the
- * earlier code with, when that was an error, the saved error state in
- * memory of its own.  When a coroutine suspended inside one of the scripts
- * is deleted, Tcl runs these callbacks with TCL_ERROR and refuses to
+ * earlier code with, when that was not ok, the saved state in memory of
+ * its own.  When a coroutine suspended inside one of the scripts is
+ * deleted, Tcl runs these callbacks with TCL_ERROR and refuses to
  * evaluate any further script: the steps go on as after any error (a body
  * so ended sets errorMsg to the result of that moment), but no clause or
  * finally script runs, and the call ends with TCL_ERROR having freed what
@@ -338,9 +455,9 @@ int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *finally, int code)
         return code;
     }
     SavedError *saved = nullptr;
-    if (code == TCL_ERROR) {
+    if (code != TCL_OK) {
         saved = NewCallState<SavedError>();
-        saved->save(interp);
+        SaveAcrossFinally(interp, code, *saved);
     }
     Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, nullptr, nullptr);
     return Tcl_NREvalObj(interp, finally, 0);
@@ -353,6 +470,9 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     call.catchAll = static_cast<Tcl_Obj *>(data[1]);
     call.finally = static_cast<Tcl_Obj *>(data[2]);
     call.clauses = CodeFromSlot(data[3]);
+    if (Untrappable(interp, code)) {
+        return TCL_ERROR;
+    }
     if (code == TCL_ERROR) {
         if (Tcl_Obj *handler = call.caught(interp)) {
             Tcl_NRAddCallback(interp, TryNRAfterHandler, call.finally, nullptr, nullptr, nullptr);
@@ -364,6 +484,9 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
 
 int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
 {
+    if (Untrappable(interp, code)) {
+        return TCL_ERROR;
+    }
     return TryNRFinally(interp, static_cast<Tcl_Obj *>(data[0]), code);
 }
 

@@ -318,9 +318,10 @@ int DoNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     return code;
 }
 
-/* The expression's value is read as Tcl_ExprBooleanObj reads it; any code
- * of the expression other than ok fails the loop, with the result as the
- * expression left it. */
+/* The expression's value is read as Tcl_ExprBooleanObj reads it.  Any
+ * other code of the expression (an error, or a command substitution in it
+ * that returns, breaks or continues) ends the loop with that code, result
+ * and return options, as the condition of Tcl's own [while] does. */
 int DoNRAfterTest(ClientData data[], Tcl_Interp *interp, int code)
 {
     auto *run = static_cast<DoRun *>(data[0]);
@@ -331,7 +332,7 @@ int DoNRAfterTest(ClientData data[], Tcl_Interp *interp, int code)
         }
     }
     FreeCallState(run);
-    return code == TCL_OK ? TCL_OK : TCL_ERROR;
+    return code;
 }
 #endif
 
@@ -390,7 +391,9 @@ int LoopNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *c
  *   Runs body, then repeats it for as long as expr is true.  A body that
  *   continues skips the test: the loop goes on as the last test decided, and
  *   runs again when no test was made yet.  The result is that of the last
- *   evaluation.
+ *   evaluation.  A body or expression that completes with any other code
+ *   than ok, break or continue (for the expression: any code but ok) ends
+ *   the loop with that code.
  */
 int DoObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -405,8 +408,9 @@ int DoObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         case DoRun::Next::Body:
             break;
         case DoRun::Next::Test:
-            if (Tcl_ExprBooleanObj(interp, run.test, &run.condition) != TCL_OK) {
-                return TCL_ERROR;
+            code = Tcl_ExprBooleanObj(interp, run.test, &run.condition);
+            if (code != TCL_OK) {
+                return code;
             }
             if (!run.condition) {
                 return TCL_OK;

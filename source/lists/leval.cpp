@@ -48,9 +48,9 @@ class CommandText {
 
     /* Evaluates the commands before the last one and forms the last one's
      * words into call (fixed words held once more, substituted ones new),
-     * each with a reference that the caller drops.  TCL_ERROR (or the code
-     * of the earlier commands) leaves the result as the evaluation left it;
-     * call then holds no reference. */
+     * each with a reference that the caller drops.  Any other code than
+     * TCL_OK (of the earlier commands or a substitution) leaves the result
+     * as the evaluation left it; call then holds no reference. */
     int prepare(Tcl_Interp *interp, class CallWords &call) const;
 
     /* Whether forming the words evaluates anything: earlier commands, or
@@ -119,27 +119,56 @@ class CallWords {
 };
 
 
-/* Substitutes the tokens of one word into a new object with one reference
- * (which the caller drops); nullptr leaves the error message. */
-Tcl_Obj *SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, Tcl_Size count)
+/* Substitutes the tokens of one word into *value, a new object with one
+ * reference (which the caller drops).  Any other code than TCL_OK (an
+ * error, or a command substitution that returns, breaks or continues)
+ * leaves *value null and the result as the substitution left it.
+ * Interpreters before Tcl 8.4 report every such code as TCL_ERROR. */
+int SubstituteWord(Tcl_Interp *interp, Tcl_Token *tokens, Tcl_Size count, Tcl_Obj **value)
 {
+    *value = nullptr;
 #if !ZOVORMEL_HEADERS_AT_LEAST(8, 4)
-    return Tcl_EvalTokens(interp, tokens, count);  // one reference already
+    *value = Tcl_EvalTokens(interp, tokens, count);  // one reference already
+    return *value ? TCL_OK : TCL_ERROR;
 #else
 #if TCL_MAJOR_VERSION < 9
     // Tcl_EvalTokens, the one call before Tcl 8.4, is gone in Tcl 9.
     if (!TclFeatures().evalTokensStandard) {
-        return Tcl_EvalTokens(interp, tokens, count);
+        *value = Tcl_EvalTokens(interp, tokens, count);  // one reference already
+        return *value ? TCL_OK : TCL_ERROR;
     }
 #endif
-    if (Tcl_EvalTokensStandard(interp, tokens, count) != TCL_OK) {
-        return nullptr;
+    int code = Tcl_EvalTokensStandard(interp, tokens, count);
+    if (code != TCL_OK) {
+        return code;
     }
-    Tcl_Obj *value = Tcl_GetObjResult(interp);
-    Tcl_IncrRefCount(value);
+    *value = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(*value);
     Tcl_ResetResult(interp);
-    return value;
+    return TCL_OK;
 #endif
+}
+
+/*
+ * The completion of [leval] when a command (or a command of its text, or a
+ * substitution in it) completes with code, other than TCL_OK.  A return,
+ * an error and a code of the script's own pass on with the result and
+ * return options they left, as through Tcl's [lmap], so that a [return]
+ * or [tailcall] from a procedure body, and the error code of
+ * "return -code error", reach the procedure's caller.  break and continue,
+ * which leval has no loop to act on, are errors with the messages and the
+ * error code that Tcl gives them in a procedure body outside a loop.
+ */
+int EndWithCode(Tcl_Interp *interp, int code)
+{
+    if (code != TCL_BREAK && code != TCL_CONTINUE) {
+        return code;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(code == TCL_BREAK ? "invoked \"break\" outside of a loop"
+                                                                : "invoked \"continue\" outside of a loop",
+                                              -1));
+    SetErrorCode(interp, {"TCL", "RESULT", "UNEXPECTED"});
+    return TCL_ERROR;
 }
 
 /* The words of one element, as its list gives them.  An element without a
@@ -271,8 +300,9 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
         }
         if (IsPlainTokens(token + 1, token->numComponents)) {
             // Nothing to substitute but backslash sequences: formed once.
-            Tcl_Obj *value = SubstituteWord(interp, token + 1, token->numComponents);
-            if (value == nullptr || addFixed(interp, value, expand) != TCL_OK) {
+            Tcl_Obj *value;
+            if (SubstituteWord(interp, token + 1, token->numComponents, &value) != TCL_OK ||
+                addFixed(interp, value, expand) != TCL_OK) {
                 return TCL_ERROR;
             }
             continue;
@@ -303,11 +333,14 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
             }
             continue;
         }
-        Tcl_Obj *value = SubstituteWord(interp, word.tokens, word.tokenCount);
-        if (value == nullptr) {
+        Tcl_Obj *value;
+        int code = SubstituteWord(interp, word.tokens, word.tokenCount, &value);
+        if (code != TCL_OK) {
             call.clear();
-            Tcl_LogCommandInfo(interp, script_, parse_.commandStart, parse_.commandSize);
-            return TCL_ERROR;
+            if (code == TCL_ERROR) {
+                Tcl_LogCommandInfo(interp, script_, parse_.commandStart, parse_.commandSize);
+            }
+            return code;
         }
         ObjRef held(value);
         Tcl_DecrRefCount(value);
@@ -336,9 +369,10 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
  *   receives the words (the last one, when it holds several); the element
  *   is read as a list and its words reach that command as they are, never
  *   substituted, evaluated or parsed as script.  The first evaluation that
- *   does not return TCL_OK ends the command with TCL_ERROR and that
- *   evaluation's result; no partial list is returned.  The list is not
- *   changed.
+ *   does not return TCL_OK ends the command and no partial list is
+ *   returned: an error, a return or a code of the script's own passes on
+ *   as it was (see EndWithCode), a break or continue is an error.  The
+ *   list is not changed.
  */
 int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -389,8 +423,8 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         // command's words may run code too (earlier commands, command
         // substitutions), which may do the same: the element is read again
         // after that.
-        if (command.prepare(interp, call) != TCL_OK) {
-            return TCL_ERROR;
+        if (int code = command.prepare(interp, call); code != TCL_OK) {
+            return EndWithCode(interp, code);
         }
         if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
             call.clear();
@@ -409,7 +443,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         }
         call.clear();
         if (code != TCL_OK) {
-            return TCL_ERROR;
+            return EndWithCode(interp, code);
         }
         if (Tcl_ListObjAppendElement(interp, results.get(), Tcl_GetObjResult(interp)) != TCL_OK) {
             return TCL_ERROR;

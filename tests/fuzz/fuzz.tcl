@@ -13,7 +13,11 @@
 #     - encrypt/decrypt round-trip, and results have their documented shape.
 #
 #   loop, do and try are also called inside coroutines whose scripts yield,
-#   resumed a few times and deleted when still suspended.
+#   resumed a few times and deleted when still suspended.  Callbacks that
+#   complete with every code are run through loop, do, try and leval and
+#   through Tcl's for, while, try and lmap, whose outcomes must agree, and
+#   nested constructs run under interpreter limits and cancellation, which
+#   they must not trap (see "completion codes and limits" below).
 #
 #   Usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?
 #
@@ -701,6 +705,10 @@ proc fuzz::run {} {
         lappend targets [list func $name $arity]
         dict set percmd "$name\(\)" 0
     }
+    foreach kind {codes limits} {
+        lappend targets [list $kind]
+        dict set percmd $kind 0
+    }
     flush stdout
     set numbers [concat $pool(int) $pool(dbl)]
 
@@ -710,6 +718,16 @@ proc fuzz::run {} {
         }
         lassign [pick $targets] type name arity
         incr calls
+        if {$type in {codes limits}} {
+            # Counted as ok when everything held.
+            dict incr percmd $type
+            set before $fuzz::faults
+            ${type}Call
+            if {$fuzz::faults == $before} {
+                dict incr percmd "$type ok"
+            }
+            continue
+        }
         if {$type eq "func"} {
             set n [expr {rand() < 0.85 ? $arity : [rnd 4]}]
             set values {}
@@ -809,6 +827,286 @@ proc fuzz::run {} {
         }
     }
     interp delete $child
+}
+
+# ---- completion codes and limits ---------------------------------------------
+#
+# Two kinds of call that the vocabulary above cannot make, each a target of
+# its own in the run:
+#
+#   codes   a callback that completes with a random code (an error with its
+#           error code and information, return with any code at levels 0 to
+#           2, break, continue, tailcall, an unknown command) is run by one
+#           of the library's commands (loop, do, try in each script
+#           position, leval) and by Tcl's own command of the same kind (for,
+#           while, try, lmap) in the same place, a procedure body or the top
+#           level of the fuzzing child.  The outcomes (code, result, -code,
+#           -level, -errorcode and the first line of errorInfo) must agree,
+#           but for what the library's rules make different: the loops and
+#           try with a finally clause keep other results of a normal end,
+#           the finally script's result stands after any code but an error,
+#           and leval makes a callback's own break or continue an error.
+#   limits  library constructs nested around an endless loop run in a child
+#           of their own (plain or safe) under a command limit, a time limit
+#           or an interp cancel -unwind made from inside: the error that ends
+#           it must carry Tcl's message and errorCode, no catch clause or
+#           finally script may have run, errorMsg must be as it was before
+#           (or the message of an error that a clause caught before the
+#           limit struck), and the child must answer once the limits are
+#           lifted.
+
+namespace eval fuzz {
+    # Library form, Tcl's form (%C the callback, %N a small count, %L a
+    # list of that many empty elements; the variables are the fuzzer's own,
+    # which no other call makes arrays) and flags: "ok" when the results of
+    # a normal end must agree, "fin" for a finally clause that follows, whose
+    # script gives "fin", "leval" for leval.
+    variable codeForms {
+        loop    {loop ::fz::li 1 %N {%C}}
+                {for {set ::fz::li 1} {$::fz::li <= %N} {incr ::fz::li} {%C}}  {}
+        do-body {set ::fz::ln 0; do {if {[incr ::fz::ln] > %N} break; %C} while 1}
+                {set ::fz::ln 0; while 1 {if {[incr ::fz::ln] > %N} break; %C}}  {}
+        do-expr {set ::fz::ln 0; do {} while {[incr ::fz::ln] <= %N && [%C]}}
+                {set ::fz::ln 0; while {[incr ::fz::ln] <= %N && [%C]} {}}  ok
+        try-body {try {%C} catch NOMATCH {}}
+                {::zoVormel::builtin::try {%C} trap NOMATCH {} {}}  ok
+        try-handler {try {error x} catch {%C}}
+                {::zoVormel::builtin::try {error x} on error {} {%C}}  ok
+        try-pattern {try {error x {} {E F}} catch E* {%C} catch {set ::fz::never 1}}
+                {::zoVormel::builtin::try {error x {} {E F}} trap E {} {%C} on error {} {set ::fz::never 1}}  ok
+        try-body-finally {try {%C} catch NOMATCH {} finally {set ::fz::f fin}}
+                {::zoVormel::builtin::try {%C} trap NOMATCH {} {} finally {set ::fz::f fin}}  fin
+        try-handler-finally {try {error x} catch {%C} finally {set ::fz::f fin}}
+                {::zoVormel::builtin::try {error x} on error {} {%C} finally {set ::fz::f fin}}  fin
+        try-finally {try {set ::fz::v body} catch NOMATCH {} finally {%C}}
+                {::zoVormel::builtin::try {set ::fz::v body} trap NOMATCH {} {} finally {%C}}  {}
+        leval   {leval %L {%C}}
+                {lmap ::fz::lx %L {%C {*}$::fz::lx}}  {ok leval}
+        leval-earlier {leval %L {%C; list}}
+                {lmap ::fz::lx %L {%C; list {*}$::fz::lx}}  {ok leval}
+        leval-substitution {leval %L {list [%C]}}
+                {lmap ::fz::lx %L {list [%C] {*}$::fz::lx}}  {ok leval}
+    }
+
+    # Evaluated in the fuzzing child before its first call of this kind.
+    variable codeSetup {
+        # What a script leaves in a procedure body ("proc") or at the top
+        # level ("top").
+        proc ::fz::outcome {place script} {
+            if {$place eq "proc"} {
+                proc ::fz::p {} $script
+                set code [catch ::fz::p result options]
+            } else {
+                set code [catch [list uplevel #0 $script] result options]
+            }
+            set errorCode -
+            set firstLine -
+            if {[dict exists $options -errorcode]} {
+                set errorCode [dict get $options -errorcode]
+            }
+            if {[dict exists $options -errorinfo]} {
+                set firstLine [lindex [split [dict get $options -errorinfo] \n] 0]
+            }
+            list $code $result [dict get $options -code] [dict get $options -level] $errorCode $firstLine
+        }
+    }
+}
+
+# A callback and the code it completes with itself when that is break or
+# continue (not through a return of a procedure): {script loopCode}.
+proc fuzz::codeCallback {} {
+    set message [pick [list {} boom "two\nlines" {a b} 1 0 yes "\{"]]
+    switch -- [rnd 9] {
+        0 {
+            set script [list error $message]
+            if {rand() < 0.7} {
+                lappend script [pick {{} info "first\nsecond"}]
+                if {rand() < 0.7} {
+                    lappend script [pick {{} {APP E} NONE {TCL X}}]
+                }
+            }
+            return [list $script {}]
+        }
+        1 - 2 - 3 {
+            set code [pick {ok error return break continue 0 1 2 3 4 5 7}]
+            set level [pick {0 1 1 2}]
+            set script [list return -code $code -level $level]
+            if {rand() < 0.4} {
+                lappend script -errorcode [pick {{APP E} NONE {}}]
+            }
+            if {rand() < 0.3} {
+                lappend script -errorinfo [pick {info "first\nsecond"}]
+            }
+            if {rand() < 0.8} {
+                lappend script $message
+            }
+            set loopCode {}
+            if {$level == 0} {
+                set loopCode [dict get {ok {} error {} return {} break break continue continue
+                    0 {} 1 {} 2 {} 3 break 4 continue 5 {} 7 {}} $code]
+            }
+            return [list $script $loopCode]
+        }
+        4 {
+            return {break break}
+        }
+        5 {
+            return {continue continue}
+        }
+        6 {
+            return [list [pick {{tailcall set ::fz::nosuch} {tailcall list tc} tailcall}] {}]
+        }
+        7 {
+            return [list [pick {::fz::nosuchcommand fz5 fzret}] {}]
+        }
+        default {
+            return [list [list set ::fz::v $message] {}]
+        }
+    }
+}
+
+# One call of the "codes" kind in the fuzzing child.
+proc fuzz::codesCall {} {
+    variable child
+    variable codeForms
+    variable codeSetup
+    variable opt
+    if {[interp eval $child {info commands ::fz::outcome}] eq ""} {
+        interp eval $child $codeSetup
+    }
+    lassign [codeCallback] callback loopCode
+    set n [expr {1 + [rnd 3]}]
+    set form [rnd [expr {[llength $codeForms] / 4}]]
+    lassign [lrange $codeForms [expr {4 * $form}] [expr {4 * $form + 3}]] name libForm tclForm flags
+    set place [pick {proc top}]
+    set map [list %C $callback %N $n %L [list [lrepeat $n {}]]]
+    set libScript [string map $map $libForm]
+    set tclScript [string map $map $tclForm]
+    if {$opt(-log)} {
+        puts stderr "call $fuzz::calls: codes in $place: $libScript"
+    }
+    if {[catch {interp eval $child [list ::fz::outcome $place $libScript]} lib] ||
+        [catch {interp eval $child [list ::fz::outcome $place $tclScript]} want]} {
+        fault "child failed: $lib $want" codes [list $place $libScript]
+        newChild
+        return
+    }
+    if {"leval" in $flags && $loopCode ne ""} {
+        set message "invoked \"$loopCode\" outside of a loop"
+        set want [list 1 $message 1 0 {TCL RESULT UNEXPECTED} $message]
+    }
+    lassign $want code - returnCode
+    if {"fin" in $flags && $code ni {0 1} && $returnCode != 1} {
+        lset want 1 fin
+    }
+    if {$code == 0 && "ok" ni $flags} {
+        lset want 1 *
+        lset lib 1 *
+    }
+    # An error code and error information belong to errors; what other
+    # codes leave of them in the options is of no account.
+    if {$code != 1 && $returnCode != 1} {
+        lset want 4 -; lset want 5 -
+        lset lib 4 -; lset lib 5 -
+    }
+    if {$lib ne $want} {
+        fault "outcome differs from Tcl's $tclScript" codes [list $place $libScript] \
+            "library: [show $lib]; Tcl: [show $want]"
+    }
+}
+
+namespace eval fuzz {
+    # The child for limit calls, made afresh every few hundred of them,
+    # plain or safe in turn.
+    variable limitChild {}
+    variable limitCalls 0
+    # Wrappers around the endless core (%S); those marked 1 run it in a
+    # clause after an error "e" was caught.
+    variable limitWrappers {
+        {try {%S} catch {lappend ::ran catch}}  0
+        {try {%S} catch TCL* {lappend ::ran pattern} catch {lappend ::ran catch}}  0
+        {try {%S} catch NOMATCH {} finally {lappend ::ran finally}}  0
+        {try {%S} catch {lappend ::ran catch} finally {lappend ::ran finally}}  0
+        {try {error e} catch {%S} finally {lappend ::ran finally}}  1
+        {try {error e {} {E}} catch E {%S} catch {lappend ::ran catch}}  1
+        {loop i 0 2000000000 {%S}}  0
+        {loop i 0 2000000000 {try {%S} catch {lappend ::ran catch}}}  0
+        {do {%S} while 1}  0
+        {do {} while {[%S]}}  0
+        {leval {{} {}} {%S}}  0
+        {leval {a b} {apply {args {%S}}}}  0
+        {catch {%S}; lappend ::ran catch}  0
+        {::zoVormel::builtin::try {%S} on error {} {lappend ::ran on} finally {lappend ::ran finally}}  0
+        {apply {{} {%S}}}  0
+    }
+}
+
+# One call of the "limits" kind.
+proc fuzz::limitsCall {} {
+    variable limitChild
+    variable limitCalls
+    variable limitWrappers
+    variable opt
+    if {$limitCalls % 300 == 0} {
+        if {$limitChild ne "" && [interp exists $limitChild]} {
+            interp delete $limitChild
+        }
+        set limitChild [interp create {*}[expr {$limitCalls % 600 ? "-safe" : ""}]]
+        load $opt(-library) zoVormel $limitChild
+        interp alias $limitChild fzcancel {} interp cancel -unwind $limitChild
+    }
+    incr limitCalls
+    set c $limitChild
+    set kind [pick {commands commands time cancel}]
+    # The loop's body holds two commands: a script's first command counts
+    # against a command limit only when Tcl compiles the loop inline.
+    set script {while 1 {incr ::x; incr ::x}}
+    if {$kind eq "cancel"} {
+        set script "fzcancel; $script"
+    }
+    set caught 0
+    for {set depth [rnd 4]} {$depth > 0} {incr depth -1} {
+        set w [rnd [expr {[llength $limitWrappers] / 2}]]
+        set script [string map [list %S $script] [lindex $limitWrappers [expr {2 * $w}]]]
+        set caught [expr {$caught || [lindex $limitWrappers [expr {2 * $w + 1}]]}]
+    }
+    if {$opt(-log)} {
+        puts stderr "call $fuzz::calls: limits ($kind) [interp issafe $c]: $script"
+    }
+    interp eval $c {set ::errorMsg before; set ::ran {}; set ::x 0}
+    # A time limit always, late where it is not the one under test, so that
+    # a limit that does not stop the script makes a fault and not a hang.
+    set at [expr {[clock milliseconds] + ($kind eq "time" ? [rnd 4] : 2000)}]
+    interp limit $c time -seconds [expr {$at / 1000}] -milliseconds [expr {$at % 1000}]
+    if {$kind eq "commands"} {
+        interp limit $c commands -value [expr {[interp eval $c info cmdcount] + [rnd 300]}]
+    }
+    set code [catch {interp eval $c $script} result options]
+    interp limit $c time -seconds {} -milliseconds {}
+    interp limit $c commands -value {}
+    set expected [dict get {
+        commands {{command count limit exceeded} {TCL LIMIT COMMANDS}}
+        time     {{time limit exceeded} {TCL LIMIT TIME}}
+        cancel   {{eval unwound} {TCL CANCEL IUNWIND {eval unwound}}}
+    } $kind]
+    set got [list $result [expr {[dict exists $options -errorcode] ? [dict get $options -errorcode] : ""}]]
+    if {$code != 1 || $got ne $expected} {
+        fault "not ended by the $kind limit: code $code" limits [list $script] [show $got]
+    }
+    if {[catch {interp eval $c {list $::errorMsg $::ran}} after]} {
+        fault "child does not answer after the limits are lifted: $after" limits [list $script]
+        interp delete $c
+        set limitChild {}
+        set limitCalls 0
+        return
+    }
+    lassign $after errorMsg ran
+    if {$ran ne ""} {
+        fault "a clause or finally script ran: $ran" limits [list $script]
+    }
+    if {$errorMsg ne "before" && !($caught && $errorMsg eq "e")} {
+        fault "errorMsg changed to [show $errorMsg]" limits [list $script]
+    }
 }
 
 # Sourced with ::fuzzNoRun set, the procedures are defined and nothing runs.
