@@ -220,7 +220,9 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // shorter than asked for shows either.  A full block says nothing about
     // what follows, whatever [eof] says: Tcl may set it while the last
     // characters of an encoded channel are still to be read, so the next
-    // read decides.
+    // read decides.  (In non-blocking mode that next read asks the channel
+    // again, as a loop of [read chan 262144] does, where one [read] would
+    // already stop after a driver read that gave less than asked for.)
     for (;;) {
         ObjRef block(Tcl_NewObj());
         const int count = Tcl_ReadChars(chan, block.get(), kBlockSize, 0);

@@ -30,7 +30,9 @@ using BlockConsumer = void (*)(void *context, const std::uint8_t *bytes, std::si
  *                   end, as [read chan] would give it under the channel's
  *                   configuration (a character above 0xFF contributes its low
  *                   8 bits, as for a data argument).  A channel in
- *                   non-blocking mode gives what is available.
+ *                   non-blocking mode gives what is available, block by
+ *                   block, as a loop of [read chan 262144] that ends at
+ *                   the first short block.
  * Between blocks the interpreter's pending asynchronous handlers, script
  * cancellation and limits are checked as between two commands.
  * option must satisfy IsByteSourceOption.  Returns TCL_OK, or the code and

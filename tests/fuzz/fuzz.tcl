@@ -778,9 +778,9 @@ namespace eval fuzz::chan {
             if {$code == 0} {
                 if {[lindex $command 0] eq "read"} {
                     set ::fzc::length [string length $r]
-                    set r [list [hash $r] [checksum -size 32 $r]]
+                    set r [list [binary encode hex [hash $r]] [checksum -size 32 $r]]
                 } elseif {[lindex $command 0] eq "hash"} {
-                    set r [list $r {}]
+                    set r [list [binary encode hex $r] {}]
                 } else {
                     set r [list {} $r]
                 }
@@ -807,8 +807,8 @@ namespace eval fuzz::chan {
                 seek $f $offset
                 set code [catch {
                     switch -- $command {
-                        read {set text [read $f]; list [hash $text] [checksum -size 32 $text]}
-                        hash {list [hash -channel $f] {}}
+                        read {set text [read $f]; list [binary encode hex [hash $text]] [checksum -size 32 $text]}
+                        hash {list [binary encode hex [hash -channel $f]] {}}
                         checksum {list {} [checksum -size 32 -channel $f]}
                     }
                 } r]
@@ -848,10 +848,12 @@ namespace eval fuzz::chan {
         # [read], hash and checksum on three channels with the same items,
         # calls times each (more than once in non-blocking mode); each call
         # must end as [read] ends, and closing afterwards must succeed.  In
-        # non-blocking mode [read] stops where a driver read gave less than
-        # asked for; when that falls just at the end of a block of 262144
-        # characters, the others read on while data is there without
-        # waiting, and later calls are not compared.
+        # non-blocking mode a single [read] stops after a driver read that
+        # gave less than asked for, while the others read in blocks of
+        # 262144 characters, as a loop of [read chan 262144] does, and
+        # each block asks the driver anew: from a [read] of a block or more
+        # on, the calls may split the data differently, and are not
+        # compared.
         proc ::fzc::failCall {items config calls} {
             set faults {}
             set compared $calls
@@ -861,8 +863,8 @@ namespace eval fuzz::chan {
                 for {set i 0} {$i < $calls} {incr i} {
                     set ::fzc::length 0
                     lappend out($command) [::fzc::outcome $command $chan]
-                    if {$command eq "read" && "-blocking" in $config && $::fzc::length > 0
-                            && $::fzc::length % 262144 == 0 && $i < $compared} {
+                    if {$command eq "read" && "-blocking" in $config && $::fzc::length >= 262144
+                            && $i < $compared} {
                         set compared $i
                     }
                 }
@@ -1127,14 +1129,23 @@ proc fuzz::chan::call {child} {
         set code [catch {interp eval $child $script} faults]
     }
     if {$code} {
-        fuzz::fault "failed: $faults" chan:$kind $words
+        fuzz::fault [oneLine "failed: $faults"] chan:$kind $words
         return 0
     }
     dict incr percmd "chan:$kind ok"
     foreach f $faults {
-        fuzz::fault $f chan:$kind $words
+        fuzz::fault [oneLine $f] chan:$kind $words
     }
     return 1
+}
+
+# A fault's text on one line (errorInfo has several), cut short.
+proc fuzz::chan::oneLine {text} {
+    set text [string map [list \n {\n} \r {\r} \t {\t}] $text]
+    if {[string length $text] > 1500} {
+        set text "[string range $text 0 1499]..."
+    }
+    return $text
 }
 
 # ---- the run ----------------------------------------------------------------------

@@ -104,7 +104,7 @@ for {set j 0} {$j < $opt(-jobs)} {incr j} {
     set seed $seedOf($j)
     set result {}
     foreach line [split $out($j) \n] {
-        if {[lindex $line 0] eq "fuzz-result"} {
+        if {[string match "fuzz-result *" $line]} {
             set result $line
         } elseif {$line ne "" && ![string match "fuzz: *: FAULT: not present" $line] \
                       && ![string match "fuzz: seed *" $line]} {
