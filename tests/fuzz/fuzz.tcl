@@ -698,8 +698,10 @@ namespace eval fuzz::chan {
         utf-16le {\u0141 a} cp1252 {a \u20ac \u00e9} iso8859-1 {a \u00ff}
         big5 {\u4e00 a} gb2312 {\u4e2d a} iso2022-jp {\u65e5 a} ascii {a b}
     }
-    # Bytes that may be left over at the end.
-    variable endings [list {} \xe2\x82 \xf0\x9f\x98 \xe2 \x82 \x81 \x82\xa0\x81 \x8e \xa4 \
+    # Bytes that may be left over at the end.  Not three bytes of a
+    # four-byte UTF-8 sequence: what Tcl 8.6 makes of those at the end
+    # varies from one [read] to the next (it looks past its buffer).
+    variable endings [list {} \xe2\x82 \xf0\x9f \xe2 \x82 \x81 \x82\xa0\x81 \x8e \xa4 \
         \x1b\x24 \x1b \r \r\n a\r \x00 \xff\xfe \xd8 \x1a \xe2\x82\xac\xe2]
     variable failures {
         {error "disk on fire"}
@@ -772,12 +774,22 @@ namespace eval fuzz::chan {
         # How one command on chan ends, its own words written READ in
         # errorInfo and reflected channel names RC; the data it gave is
         # taken through hash, so that [read] compares with the others.
+        # In non-blocking mode what the commands must match is a loop of
+        # [read chan 262144] up to the first short block: where one [read]
+        # stops after a driver read that gave less than asked for, each
+        # block asks the channel anew.
+        proc ::fzc::readLoop {chan} {
+            set text {}
+            while {[string length [set block [read $chan 262144]]] == 262144} {
+                append text $block
+            }
+            append text $block
+        }
         proc ::fzc::outcome {command chan} {
             set words [list {*}$command $chan]
             set code [catch {uplevel #0 $words} r options]
             if {$code == 0} {
-                if {[lindex $command 0] eq "read"} {
-                    set ::fzc::length [string length $r]
+                if {[lindex $command 0] in {read ::fzc::readLoop}} {
                     set r [list [binary encode hex [hash $r]] [checksum -size 32 $r]]
                 } elseif {[lindex $command 0] eq "hash"} {
                     set r [list [binary encode hex $r] {}]
@@ -786,15 +798,18 @@ namespace eval fuzz::chan {
                 }
                 return [list 0 $r [eof $chan] [fblocked $chan]]
             }
-            set info [string map [list "\"$words\"" {"READ"}] [dict get $options -errorinfo]]
+            # The traceback of the loop's [read] is the loop's own.
+            set info {}
+            if {$command ne "::fzc::readLoop"} {
+                set info [string map [list "\"$words\"" {"READ"}] [dict get $options -errorinfo]]
+            }
             regsub -all {rc[0-9]+} [list $code $r [dict get $options -errorcode] $info] RC report
             return $report
         }
-        # The digests of [read] and of the two commands reading the file from
-        # offset under config, and where each leaves the channel ([eof],
-        # [tell]); a fault when they differ.  In non-blocking mode [read]
-        # may stop at the end as if it would block, and leave [eof] to the
-        # next read: there the data alone must be the same.
+        # The digests of [read] (the loop of it in non-blocking mode) and of
+        # the two commands reading the file from offset under config, and
+        # where each leaves the channel ([eof], [tell]); a fault when they
+        # differ.
         proc ::fzc::fileCall {path config offset} {
             set f [open $path r]
             set faults {}
@@ -807,16 +822,15 @@ namespace eval fuzz::chan {
                 seek $f $offset
                 set code [catch {
                     switch -- $command {
-                        read {set text [read $f]; list [binary encode hex [hash $text]] [checksum -size 32 $text]}
+                        read {
+                            set text [if {"-blocking" in $config} {::fzc::readLoop $f} else {read $f}]
+                            list [binary encode hex [hash $text]] [checksum -size 32 $text]
+                        }
                         hash {list [binary encode hex [hash -channel $f]] {}}
                         checksum {list {} [checksum -size 32 -channel $f]}
                     }
                 } r]
-                if {"-blocking" in $config} {
-                    lappend results [list $code $r]
-                } else {
-                    lappend results [list $code $r [eof $f] [tell $f]]
-                }
+                lappend results [list $code $r [eof $f] [tell $f]]
             }
             close $f
             lassign $results read hash check
@@ -845,40 +859,34 @@ namespace eval fuzz::chan {
             }
             return $faults
         }
-        # [read], hash and checksum on three channels with the same items,
-        # calls times each (more than once in non-blocking mode); each call
-        # must end as [read] ends, and closing afterwards must succeed.  In
-        # non-blocking mode a single [read] stops after a driver read that
-        # gave less than asked for, while the others read in blocks of
-        # 262144 characters, as a loop of [read chan 262144] does, and
-        # each block asks the driver anew: from a [read] of a block or more
-        # on, the calls may split the data differently, and are not
-        # compared.
+        # [read] (the loop of it in non-blocking mode), hash and checksum on
+        # three channels with the same items, calls times each (more than
+        # once in non-blocking mode); each call must end as the reference
+        # ends, and closing afterwards must give the same.
         proc ::fzc::failCall {items config calls} {
             set faults {}
-            set compared $calls
-            foreach command {read {hash -channel} {checksum -size 32 -channel}} {
+            set reference [expr {"-blocking" in $config ? "::fzc::readLoop" : "read"}]
+            foreach command [list $reference {hash -channel} {checksum -size 32 -channel}] {
                 set chan [::fzc::queued $items $config]
-                set out($command) {}
+                set key [expr {$command eq $reference ? "read" : $command}]
+                set out($key) {}
                 for {set i 0} {$i < $calls} {incr i} {
-                    set ::fzc::length 0
-                    lappend out($command) [::fzc::outcome $command $chan]
-                    if {$command eq "read" && "-blocking" in $config && $::fzc::length >= 262144
-                            && $i < $compared} {
-                        set compared $i
-                    }
+                    lappend out($key) [::fzc::outcome $command $chan]
                 }
-                set closed($command) [catch {close $chan} message]
-                if {$closed($command)} {
-                    lappend closed($command) $message
+                set closed($key) [catch {close $chan} message]
+                if {$closed($key)} {
+                    lappend closed($key) $message
                 }
             }
             set read $out(read)
             foreach command {{hash -channel} {checksum -size 32 -channel}} {
                 set mine $out($command)
-                for {set i 0} {$i < $compared} {incr i} {
+                for {set i 0} {$i < $calls} {incr i} {
                     set a [lindex $read $i]
                     set b [lindex $mine $i]
+                    if {$reference ne "read" && [lindex $b 0] != 0} {
+                        set b [lreplace $b 3 3 {}]
+                    }
                     if {[lindex $a 0] == 0 && [lindex $b 0] == 0} {
                         # The digest or the check of the same data.
                         set k [expr {[lindex $command 0] eq "hash" ? 0 : 1}]
@@ -890,7 +898,7 @@ namespace eval fuzz::chan {
                         break
                     }
                 }
-                if {$compared == $calls && $closed($command) ne $closed(read)} {
+                if {$closed($command) ne $closed(read)} {
                     lappend faults "close after $command gave $closed($command), after read $closed(read)"
                 }
             }
@@ -983,7 +991,9 @@ proc fuzz::chan::failWords {} {
                 lappend items [list ERROR [fuzz::pick $failures]]
             }
             1 {
-                lappend items [fuzz::word bytes {}]
+                # Ending in a character of its own, so that no unfinished
+                # four-byte sequence meets an end of the data (see endings).
+                lappend items "[fuzz::word bytes {}]a"
             }
             2 {
                 lappend items [fuzz::pick $endings]
