@@ -7,6 +7,7 @@
 #include "binary/byte_source.h"
 #include "internal/zovormel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace zv::binary {
@@ -217,28 +218,46 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // Read as [read] reads, block by block, each block taken as bytes the
     // way a data argument is.  [read] reads on until it meets the end or, in
     // non-blocking mode, until the channel has no more for now; a block
-    // shorter than asked for shows either.  A full block says nothing about
-    // what follows, whatever [eof] says: Tcl may set it while the last
-    // characters of an encoded channel are still to be read, so the next
-    // read decides.  (In non-blocking mode that next read asks the channel
-    // again, as a loop of [read chan 262144] does, where one [read] would
-    // already stop after a driver read that gave less than asked for.)
-    for (;;) {
+    // shorter than asked for shows either.  (In non-blocking mode each block
+    // asks the channel anew, as a loop of [read chan 262144] does, where one
+    // [read] would already stop after a driver read that gave less than
+    // asked for.)  A full block with [eof] true may still leave the last
+    // characters of an encoded channel in the buffer: one more read takes
+    // them, asking for no more characters than the buffer holds bytes, so
+    // that a channel whose end is not final (a terminal, a reflected
+    // channel) is not read past it.  (Only where those bytes make fewer
+    // characters than they are, as an unfinished sequence does, may that
+    // read take characters from beyond such an end.)
+    auto readBlock = [&](int wanted, int *count) {
         ObjRef block(Tcl_NewObj());
-        const int count = Tcl_ReadChars(chan, block.get(), kBlockSize, 0);
-        if (count < 0) {
+        *count = Tcl_ReadChars(chan, block.get(), wanted, 0);
+        if (*count < 0) {
             return ReadError(interp, chan, name);
         }
-        if (count > 0) {
+        if (*count > 0) {
             int length = 0;
             const unsigned char *bytes = Tcl_GetByteArrayFromObj(block.get(), &length);
             consume(context, bytes, static_cast<std::size_t>(length));
+        }
+        return TCL_OK;
+    };
+    for (;;) {
+        int count = 0;
+        if (readBlock(kBlockSize, &count) != TCL_OK) {
+            return TCL_ERROR;
         }
         if (count < kBlockSize) {
             break;
         }
         if (const int code = BetweenBlocks(interp); code != TCL_OK) {
             return code;
+        }
+        if (Tcl_Eof(chan)) {
+            const int left = Tcl_InputBuffered(chan);
+            if (left > 0 && readBlock(std::min(left, kBlockSize), &count) != TCL_OK) {
+                return TCL_ERROR;
+            }
+            break;
         }
     }
     return TCL_OK;

@@ -806,10 +806,12 @@ namespace eval fuzz::chan {
             regsub -all {rc[0-9]+} [list $code $r [dict get $options -errorcode] $info] RC report
             return $report
         }
-        # The digests of [read] (the loop of it in non-blocking mode) and of
-        # the two commands reading the file from offset under config, and
-        # where each leaves the channel ([eof], [tell]); a fault when they
-        # differ.
+        # The data that the two commands read from the file from offset
+        # under config must be what [read] gives (a loop of [read chan
+        # 262144] up to the first short block, in non-blocking mode: see
+        # readLoop), and they must leave the channel ([eof], [tell]) where
+        # that loop leaves it (one [read] may take a few more bytes that make
+        # no characters, an encoding's closing escape sequence).
         proc ::fzc::fileCall {path config offset} {
             set f [open $path r]
             set faults {}
@@ -817,32 +819,32 @@ namespace eval fuzz::chan {
                 close $f
                 return {}
             }
-            set results {}
-            foreach command {read hash checksum} {
+            set blocking [expr {"-blocking" ni $config}]
+            foreach command {read loop hash checksum} {
                 seek $f $offset
                 set code [catch {
                     switch -- $command {
-                        read {
-                            set text [if {"-blocking" in $config} {::fzc::readLoop $f} else {read $f}]
+                        read - loop {
+                            set text [if {$command eq "read" && $blocking} {read $f} else {::fzc::readLoop $f}]
                             list [binary encode hex [hash $text]] [checksum -size 32 $text]
                         }
                         hash {list [binary encode hex [hash -channel $f]] {}}
                         checksum {list {} [checksum -size 32 -channel $f]}
                     }
                 } r]
-                lappend results [list $code $r [eof $f] [tell $f]]
+                set result($command) [list $code $r]
+                set state($command) [list [eof $f] [tell $f]]
             }
             close $f
-            lassign $results read hash check
-            if {[lindex $read 0] != 0} {
+            if {[lindex $result(read) 0] != 0} {
                 return {}
             }
-            lassign [lindex $read 1] digest crc
-            if {$hash ne [list 0 [list $digest {}] {*}[lrange $read 2 end]]} {
-                lappend faults "hash -channel differs from read: read $read, hash $hash"
-            }
-            if {$check ne [list 0 [list {} $crc] {*}[lrange $read 2 end]]} {
-                lappend faults "checksum -channel differs from read: read $read, checksum $check"
+            lassign [lindex $result(read) 1] digest crc
+            foreach command {hash checksum} want [list [list $digest {}] [list {} $crc]] {
+                if {$result($command) ne [list 0 $want] || $state($command) ne $state(loop)} {
+                    lappend faults "$command -channel differs from read: read $result(read) $state(read),\
+                        loop $state(loop), $command $result($command) $state($command)"
+                }
             }
             return $faults
         }
@@ -996,7 +998,16 @@ proc fuzz::chan::failWords {} {
                 lappend items "[fuzz::word bytes {}]a"
             }
             2 {
-                lappend items [fuzz::pick $endings]
+                # An empty item is an end that is not final (the next read
+                # goes on).  It follows a whole character: where the bytes
+                # of an unfinished sequence are left in the buffer after a
+                # full block at such an end, the one read that takes them
+                # may take characters from beyond it.
+                set ending [fuzz::pick $endings]
+                if {$ending eq ""} {
+                    lappend items a
+                }
+                lappend items $ending
             }
             3 {
                 lappend items EAGAIN
