@@ -30,10 +30,16 @@ using BlockConsumer = void (*)(void *context, const std::uint8_t *bytes, std::si
  *                   end, as [read chan] would give it under the channel's
  *                   configuration (a character above 0xFF contributes its low
  *                   8 bits, as for a data argument).  A channel in
- *                   non-blocking mode gives what is available.
- * option must satisfy IsByteSourceOption.  Returns TCL_OK, or TCL_ERROR with
- * the message of the failure (the file cannot be opened, the channel does
- * not exist or is not readable, a read fails) in the interpreter result. */
+ *                   non-blocking mode gives what is available, block by
+ *                   block, as a loop of [read chan 262144] that ends at
+ *                   the first short block.
+ * Between blocks the interpreter's pending asynchronous handlers, script
+ * cancellation and limits are checked as between two commands.
+ * option must satisfy IsByteSourceOption.  Returns TCL_OK, or the code and
+ * result of the failure: TCL_ERROR with the message when the file cannot be
+ * opened, the channel does not exist or is not readable, or a read fails
+ * (reported as [read] reports it, a reflected channel's own error
+ * included), or the interpreter's limit or cancellation stops the read. */
 int ReadByteSource(Tcl_Interp *interp, Tcl_Obj *option, Tcl_Obj *name, BlockConsumer consume, void *context);
 
 }  // namespace zv::binary

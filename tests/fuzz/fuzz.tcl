@@ -19,6 +19,10 @@
 #   nested constructs run under interpreter limits and cancellation, which
 #   they must not trap (see "completion codes and limits" below).
 #
+#   hash and checksum also read files and channels (encoded ones, failing
+#   reflected ones, and under limits and cancellation), against what Tcl's
+#   own read gives in the same place: see "channel sources" below.
+#
 #   Usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?
 #
 #   The same seed gives the same sequence of calls; -log 1 prints each call
@@ -668,6 +672,517 @@ proc fuzz::fault {what cmd words {detail {}}} {
     }
 }
 
+# ---- channel sources ----------------------------------------------------------------
+#
+# hash and checksum reading a channel (or a file), against Tcl's own read in
+# the same place:
+#
+#   chan:file   files whose encoded characters end around a block of 262144
+#               characters (unfinished sequences, lone lead bytes, CR, ^Z
+#               last), read under random encodings, translations, buffer
+#               sizes, start positions and eof characters: the digest and
+#               the check must be those of [read], and the channel must be
+#               left where [read] leaves it;
+#   chan:fail   reflected channels that hand out random pieces and fail at a
+#               random point in one of many ways (or, in non-blocking mode,
+#               have nothing for a while): each call must end as [read]
+#               ends, with its message, errorCode and errorInfo, and a close
+#               afterwards must not raise the error again;
+#   chan:limit  a time limit, a command limit, or cancellation (interp
+#               cancel from a limit's handler) set while the read runs, in a
+#               child or a safe child: the read must stop as a loop of
+#               [read chan 262144] stops, with the same message and
+#               errorCode (the source is long but bounded).
+
+namespace eval fuzz::chan {
+    # The channel target is taken at this share of the rate of the others:
+    # each of its calls reads a megabyte or more.
+    variable share 0.1
+    variable dir {}
+    variable encodings {}
+    foreach e {utf-8 shiftjis euc-jp unicode utf-16 utf-16le cp1252 iso8859-1 big5 gb2312 iso2022-jp ascii} {
+        if {$e in [encoding names]} {
+            lappend encodings $e
+        }
+    }
+    # Characters that each encoding has, several bytes long where it can.
+    variable units {
+        utf-8 {\u00e9 \u20ac \u65e5 a \u0100 \uffff} shiftjis {\u65e5 \u672c a \uff71}
+        euc-jp {\u65e5 \u8a9e a} unicode {\u0141 a \u65e5} utf-16 {\u0141 a \u65e5}
+        utf-16le {\u0141 a} cp1252 {a \u20ac \u00e9} iso8859-1 {a \u00ff}
+        big5 {\u4e00 a} gb2312 {\u4e2d a} iso2022-jp {\u65e5 a} ascii {a b}
+    }
+    # Bytes that may be left over at the end.  Not three bytes of a
+    # four-byte UTF-8 sequence: what Tcl 8.6 makes of those at the end
+    # varies from one [read] to the next (it looks past its buffer).
+    variable endings [list {} \xe2\x82 \xf0\x9f \xe2 \x82 \x81 \x82\xa0\x81 \x8e \xa4 \
+        \x1b\x24 \x1b \r \r\n a\r \x00 \xff\xfe \xd8 \x1a \xe2\x82\xac\xe2]
+    variable failures {
+        {error "disk on fire"}
+        {return -code error -errorcode {DISK FIRE 7} "disk on fire"}
+        {throw {POSIX EIO {i/o error}} "lost sector"}
+        {error ""}
+        {error "two\nlines"}
+        {return -code error -errorinfo "the handler's own info" "with info"}
+        {return -code error -level 0 "level 0"}
+        {return -code break}
+        {return -code continue}
+        {return -code return r}
+        {return -code 5 five}
+        {return [string repeat x 99999]}
+        {expr {1 / 0}}
+        {lindex}
+        {error [string repeat "long message " 200]}
+    }
+    # What the child runs: plain Tcl, in namespace ::fzc.
+    variable childSetup {
+        namespace eval ::fzc {
+            variable queue
+            variable at
+            array set queue {}
+            array set at {}
+        }
+        # A reflected channel handing out its items in order: an item
+        # EAGAIN is a moment with nothing to read, an item {ERROR script}
+        # evaluates the script.
+        proc ::fzc::queued {items config} {
+            set chan [chan create read ::fzc::handler]
+            set ::fzc::queue($chan) $items
+            set ::fzc::at($chan) 0
+            fconfigure $chan {*}$config
+            return $chan
+        }
+        proc ::fzc::handler {cmd chan args} {
+            switch -- $cmd {
+                initialize {
+                    return {initialize finalize watch read blocking}
+                }
+                finalize {
+                    unset ::fzc::queue($chan) ::fzc::at($chan)
+                }
+                read {
+                    upvar 0 ::fzc::queue($chan) queue ::fzc::at($chan) at
+                    if {![llength $queue]} {
+                        return ""
+                    }
+                    set count [lindex $args 0]
+                    set item [lindex $queue 0]
+                    if {$item eq "EAGAIN"} {
+                        set queue [lrange $queue 1 end]
+                        return -code error EAGAIN
+                    }
+                    if {$at == 0 && [string match "ERROR *" $item] && [llength $item] == 2} {
+                        set queue [lrange $queue 1 end]
+                        eval [lindex $item 1]
+                    }
+                    set piece [string range $item $at [expr {$at + $count - 1}]]
+                    incr at $count
+                    if {$at >= [string length $item]} {
+                        set queue [lrange $queue 1 end]
+                        set at 0
+                    }
+                    return $piece
+                }
+            }
+        }
+        # How one command on chan ends, its own words written READ in
+        # errorInfo and reflected channel names RC; the data it gave is
+        # taken through hash, so that [read] compares with the others.
+        # In non-blocking mode what the commands must match is a loop of
+        # [read chan 262144] up to the first short block: where one [read]
+        # stops after a driver read that gave less than asked for, each
+        # block asks the channel anew.
+        proc ::fzc::readLoop {chan} {
+            set text {}
+            while {[string length [set block [read $chan 262144]]] == 262144} {
+                append text $block
+            }
+            append text $block
+        }
+        proc ::fzc::outcome {command chan} {
+            set words [list {*}$command $chan]
+            set code [catch {uplevel #0 $words} r options]
+            if {$code == 0} {
+                if {[lindex $command 0] in {read ::fzc::readLoop}} {
+                    set r [list [binary encode hex [hash $r]] [checksum -size 32 $r]]
+                } elseif {[lindex $command 0] eq "hash"} {
+                    set r [list [binary encode hex $r] {}]
+                } else {
+                    set r [list {} $r]
+                }
+                return [list 0 $r [eof $chan] [fblocked $chan]]
+            }
+            # The traceback of the loop's [read] is the loop's own.
+            set info {}
+            if {$command ne "::fzc::readLoop"} {
+                set info [string map [list "\"$words\"" {"READ"}] [dict get $options -errorinfo]]
+            }
+            regsub -all {rc[0-9]+} [list $code $r [dict get $options -errorcode] $info] RC report
+            return $report
+        }
+        # The data that the two commands read from the file from offset
+        # under config must be what [read] gives (a loop of [read chan
+        # 262144] up to the first short block, in non-blocking mode: see
+        # readLoop), and they must leave the channel ([eof], [tell]) where
+        # that loop leaves it (one [read] may take a few more bytes that make
+        # no characters, an encoding's closing escape sequence).
+        proc ::fzc::fileCall {path config offset} {
+            set f [open $path r]
+            set faults {}
+            if {[catch {fconfigure $f {*}$config}]} {
+                close $f
+                return {}
+            }
+            set blocking [expr {"-blocking" ni $config}]
+            foreach command {read loop hash checksum} {
+                seek $f $offset
+                set code [catch {
+                    switch -- $command {
+                        read - loop {
+                            set text [if {$command eq "read" && $blocking} {read $f} else {::fzc::readLoop $f}]
+                            list [binary encode hex [hash $text]] [checksum -size 32 $text]
+                        }
+                        hash {list [binary encode hex [hash -channel $f]] {}}
+                        checksum {list {} [checksum -size 32 -channel $f]}
+                    }
+                } r]
+                set result($command) [list $code $r]
+                set state($command) [list [eof $f] [tell $f]]
+            }
+            close $f
+            if {[lindex $result(read) 0] != 0} {
+                return {}
+            }
+            lassign [lindex $result(read) 1] digest crc
+            foreach command {hash checksum} want [list [list $digest {}] [list {} $crc]] {
+                if {$result($command) ne [list 0 $want] || $state($command) ne $state(loop)} {
+                    lappend faults "$command -channel differs from read: read $result(read) $state(read),\
+                        loop $state(loop), $command $result($command) $state($command)"
+                }
+            }
+            return $faults
+        }
+        proc ::fzc::plainFile {path} {
+            set f [open $path rb]
+            set data [read $f]
+            close $f
+            set faults {}
+            if {[hash -file $path] ne [hash $data]} {
+                lappend faults "hash -file differs from the file's bytes"
+            }
+            if {[checksum -file $path] != [checksum $data]} {
+                lappend faults "checksum -file differs from the file's bytes"
+            }
+            return $faults
+        }
+        # [read] (the loop of it in non-blocking mode), hash and checksum on
+        # three channels with the same items, calls times each (more than
+        # once in non-blocking mode); each call must end as the reference
+        # ends, and closing afterwards must give the same.
+        proc ::fzc::failCall {items config calls} {
+            set faults {}
+            set reference [expr {"-blocking" in $config ? "::fzc::readLoop" : "read"}]
+            foreach command [list $reference {hash -channel} {checksum -size 32 -channel}] {
+                set chan [::fzc::queued $items $config]
+                set key [expr {$command eq $reference ? "read" : $command}]
+                set out($key) {}
+                for {set i 0} {$i < $calls} {incr i} {
+                    lappend out($key) [::fzc::outcome $command $chan]
+                }
+                set closed($key) [catch {close $chan} message]
+                if {$closed($key)} {
+                    lappend closed($key) $message
+                }
+            }
+            set read $out(read)
+            foreach command {{hash -channel} {checksum -size 32 -channel}} {
+                set mine $out($command)
+                for {set i 0} {$i < $calls} {incr i} {
+                    set a [lindex $read $i]
+                    set b [lindex $mine $i]
+                    if {$reference ne "read" && [lindex $b 0] != 0} {
+                        set b [lreplace $b 3 3 {}]
+                    }
+                    if {[lindex $a 0] == 0 && [lindex $b 0] == 0} {
+                        # The digest or the check of the same data.
+                        set k [expr {[lindex $command 0] eq "hash" ? 0 : 1}]
+                        set a [lreplace $a 1 1 [lindex $a 1 $k]]
+                        set b [lreplace $b 1 1 [lindex $b 1 $k]]
+                    }
+                    if {$a ne $b} {
+                        lappend faults "call [expr {$i + 1}] of $command differs from read: read [list $a], $command [list $b]"
+                        break
+                    }
+                }
+                if {$closed($command) ne $closed(read)} {
+                    lappend faults "close after $command gave $closed($command), after read $closed(read)"
+                }
+            }
+            return $faults
+        }
+    }
+}
+
+# A folder of this process for the file that each chan:file call writes.
+proc fuzz::chan::setup {} {
+    variable dir
+    set tmp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
+    set dir [file join $tmp zvfuzz-chan-[pid]]
+    file mkdir $dir
+}
+
+proc fuzz::chan::cleanup {} {
+    variable dir
+    if {$dir ne ""} {
+        file delete -force $dir
+    }
+}
+
+# Which of the kinds a call of the channel target is: mostly files, often
+# failing channels, seldom limits (each of those reads megabytes).
+proc fuzz::chan::kind {} {
+    set r [expr {rand()}]
+    return [expr {$r < 0.6 ? "file" : $r < 0.9 ? "fail" : "limit"}]
+}
+
+# A file of characters of an encoding that end around one or two blocks of
+# 262144 characters, then bytes that may be left over, read from near its
+# start under a random configuration, mostly with the file's own encoding.
+proc fuzz::chan::fileWords {} {
+    variable dir
+    variable encodings
+    variable units
+    variable endings
+    set encoding [expr {rand() < 0.4 ? "utf-8" : [fuzz::pick $encodings]}]
+    set piece {}
+    for {set k [expr {1 + [fuzz::rnd 5]}]} {$k > 0} {incr k -1} {
+        append piece [fuzz::pick [dict get $units $encoding]]
+    }
+    set chars [expr {262144 * (rand() < 0.8 ? 1 : 2) + [fuzz::rnd 7] - 5}]
+    set ending [fuzz::pick $endings]
+    set path [file join $dir data.bin]
+    set config [list -encoding [expr {rand() < 0.7 ? $encoding : [fuzz::pick $encodings]}] \
+        -translation [fuzz::pick {lf lf auto crlf cr}]]
+    if {rand() < 0.3} {
+        lappend config -buffersize [fuzz::pick {1000 4096 65536 1048576}]
+    }
+    if {rand() < 0.1} {
+        lappend config -eofchar [fuzz::pick [list \x1a a \u00e9]]
+    }
+    if {rand() < 0.1} {
+        lappend config -blocking 0
+    }
+    if {rand() < 0.05} {
+        lappend config -translation binary
+    }
+    set offset [expr {rand() < 0.6 ? 0 : rand() < 0.8 ? [fuzz::rnd 8] : [fuzz::rnd 600000]}]
+    return [list $path $encoding $piece $chars $ending $config $offset]
+}
+
+proc fuzz::chan::writeFile {path encoding piece chars ending} {
+    set text [string range [string repeat $piece [expr {$chars / [string length $piece] + 1}]] 0 [expr {$chars - 1}]]
+    set f [open $path wb]
+    puts -nonewline $f [encoding convertto $encoding $text]$ending
+    close $f
+}
+
+proc fuzz::chan::failWords {} {
+    variable failures
+    variable encodings
+    variable endings
+    set items {}
+    set before [fuzz::pick {0 1 100 4096 262143 262144 262145 300000 524288}]
+    if {$before > 0} {
+        set pad [string repeat a [expr {max(0, $before - 4)}]]
+        lappend items $pad[fuzz::pick $endings]
+    }
+    set config [list -encoding [fuzz::pick [concat $encodings binary]] -translation [fuzz::pick {lf auto crlf binary}]]
+    set blocking [expr {rand() < 0.7}]
+    if {!$blocking} {
+        lappend config -blocking 0
+    }
+    for {set n [fuzz::rnd 5]} {$n > 0} {incr n -1} {
+        switch -- [fuzz::rnd [expr {$blocking ? 3 : 4}]] {
+            0 {
+                lappend items [list ERROR [fuzz::pick $failures]]
+            }
+            1 {
+                # Ending in a character of its own, so that no unfinished
+                # four-byte sequence meets an end of the data (see endings).
+                lappend items "[fuzz::word bytes {}]a"
+            }
+            2 {
+                # An empty item is an end that is not final (the next read
+                # goes on).  It follows a whole character: where the bytes
+                # of an unfinished sequence are left in the buffer after a
+                # full block at such an end, the one read that takes them
+                # may take characters from beyond it.
+                set ending [fuzz::pick $endings]
+                if {$ending eq ""} {
+                    lappend items a
+                }
+                lappend items $ending
+            }
+            3 {
+                lappend items EAGAIN
+            }
+        }
+    }
+    if {rand() < 0.8} {
+        lappend items [list ERROR [fuzz::pick $failures]]
+    }
+    lappend items tail
+    return [list $items $config [expr {$blocking ? 1 : 1 + [fuzz::rnd 4]}]]
+}
+
+# An endless-looking stream of zero bytes for the limit calls: a reflected
+# channel of this interpreter (no limit of the reader reaches its handler),
+# bounded at blocks blocks of 262144 bytes.
+proc fuzz::chan::zeros {blocks} {
+    variable left
+    set chan [chan create read ::fuzz::chan::zeroHandler]
+    set left($chan) [expr {$blocks * 262144}]
+    fconfigure $chan -translation binary -buffersize 65536
+    return $chan
+}
+proc fuzz::chan::zeroHandler {cmd chan args} {
+    variable left
+    switch -- $cmd {
+        initialize {
+            return {initialize finalize watch read}
+        }
+        finalize {
+            unset left($chan)
+        }
+        read {
+            set n [expr {min([lindex $args 0], $left($chan))}]
+            incr left($chan) -$n
+            return [string repeat \x00 $n]
+        }
+    }
+}
+proc fuzz::chan::cancelFrom {interp options message} {
+    interp limit $interp time -seconds {}
+    interp cancel {*}$options $interp {*}[expr {$message eq "" ? "" : [list $message]}]
+}
+proc fuzz::chan::lowerFrom {interp} {
+    interp limit $interp time -seconds {}
+    interp limit $interp command -value [expr {[interp eval $interp info cmdcount] - 1}]
+}
+
+proc fuzz::chan::limitWords {} {
+    set granularity [expr {1 + [fuzz::rnd 8]}]
+    set limit [fuzz::pick [list time command lowered [list cancel {} {}] [list cancel -unwind {}] \
+        [list cancel {} "stop [fuzz::rnd 100]"]]]
+    return [list [fuzz::pick {child safe}] $limit $granularity]
+}
+
+# How script ends in a fresh interpreter with the library, reading the zero
+# stream (12 blocks) as $zero under the limit.
+proc fuzz::chan::stopped {kind limit granularity script} {
+    variable ::fuzz::opt
+    set interp [interp create {*}[expr {$kind eq "safe" ? "-safe" : ""}]]
+    load $opt(-library) zoVormel $interp
+    set zero [zeros 12]
+    interp share {} $zero $interp
+    interp eval $interp [list set zero $zero]
+    set past [expr {[clock seconds] - 1}]
+    switch -- [lindex $limit 0] {
+        time {
+            interp limit $interp time -seconds $past -granularity $granularity
+        }
+        command {
+            interp limit $interp command -value [expr {[interp eval $interp info cmdcount] + 3}] \
+                -granularity $granularity
+            set script "for {set i 0} {\$i < 5} {incr i} {}; $script"
+        }
+        lowered {
+            interp limit $interp time -seconds $past -granularity $granularity -command [list ::fuzz::chan::lowerFrom $interp]
+        }
+        cancel {
+            interp limit $interp time -seconds $past -granularity $granularity \
+                -command [list ::fuzz::chan::cancelFrom $interp {*}[lrange $limit 1 2]]
+        }
+    }
+    set code [catch {interp eval $interp $script} message options]
+    interp delete $interp
+    close $zero
+    return [list $code $message [expr {$code == 1 ? [dict get $options -errorcode] : ""}]]
+}
+
+proc fuzz::chan::limitCall {kind limit granularity} {
+    set loop [stopped $kind $limit $granularity {while {[read $zero 262144] ne ""} {}}]
+    set faults {}
+    if {[lindex $loop 0] == 0} {
+        return [list "the loop of read was not stopped: $loop"]
+    }
+    foreach command {{hash -channel} {checksum -size 32 -channel}} {
+        set mine [stopped $kind $limit $granularity "$command \$zero"]
+        if {$mine ne $loop} {
+            lappend faults "$command ended [list $mine], a loop of read [list $loop]"
+        }
+    }
+    return $faults
+}
+
+# One call of the channel target.
+proc fuzz::chan::call {child} {
+    variable childSetup
+    variable ::fuzz::opt
+    variable ::fuzz::percmd
+    if {![interp eval $child {namespace exists ::fzc}]} {
+        interp eval $child $childSetup
+    }
+    set kind [kind]
+    switch -- $kind {
+        file {
+            set words [fileWords]
+            lassign $words path encoding piece chars ending config offset
+            set script [list ::fzc::fileCall $path $config $offset]
+            if {rand() < 0.15} {
+                set script [list ::fzc::plainFile $path]
+            }
+        }
+        fail {
+            set words [failWords]
+            set script [list ::fzc::failCall {*}$words]
+        }
+        limit {
+            set words [limitWords]
+        }
+    }
+    if {$opt(-log)} {
+        puts stderr "call $::fuzz::calls: chan:$kind [join [lmap w $words {fuzz::show $w}] { }]"
+    }
+    dict incr percmd chan:$kind
+    if {$kind eq "file"} {
+        writeFile {*}[lrange $words 0 4]
+    }
+    if {$kind eq "limit"} {
+        set code [catch {limitCall {*}$words} faults]
+    } else {
+        set code [catch {interp eval $child $script} faults]
+    }
+    if {$code} {
+        fuzz::fault [oneLine "failed: $faults"] chan:$kind $words
+        return 0
+    }
+    dict incr percmd "chan:$kind ok"
+    foreach f $faults {
+        fuzz::fault [oneLine $f] chan:$kind $words
+    }
+    return 1
+}
+
+# A fault's text on one line (errorInfo has several), cut short.
+proc fuzz::chan::oneLine {text} {
+    set text [string map [list \n {\n} \r {\r} \t {\t}] $text]
+    if {[string length $text] > 1500} {
+        set text "[string range $text 0 1499]..."
+    }
+    return $text
+}
+
 # ---- the run ----------------------------------------------------------------------
 
 proc fuzz::run {} {
@@ -709,6 +1224,12 @@ proc fuzz::run {} {
         lappend targets [list $kind]
         dict set percmd $kind 0
     }
+    # hash and checksum reading channels and files (see "channel sources").
+    chan::setup
+    lappend targets chan
+    foreach kind {file fail limit} {
+        dict set percmd chan:$kind 0
+    }
     flush stdout
     set numbers [concat $pool(int) $pool(dbl)]
 
@@ -717,6 +1238,9 @@ proc fuzz::run {} {
             newChild
         }
         lassign [pick $targets] type name arity
+        while {$type eq "chan" && rand() >= $chan::share} {
+            lassign [pick $targets] type name arity
+        }
         incr calls
         if {$type in {codes limits}} {
             # Counted as ok when everything held.
@@ -726,6 +1250,10 @@ proc fuzz::run {} {
             if {$fuzz::faults == $before} {
                 dict incr percmd "$type ok"
             }
+            continue
+        }
+        if {$type eq "chan"} {
+            chan::call $child
             continue
         }
         if {$type eq "func"} {
@@ -827,6 +1355,7 @@ proc fuzz::run {} {
         }
     }
     interp delete $child
+    chan::cleanup
 }
 
 # ---- completion codes and limits ---------------------------------------------
