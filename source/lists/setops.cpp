@@ -61,6 +61,33 @@ class PointerRoom {
     Tcl_Obj **data_ = nullptr;
 };
 
+/* Room for count objects of type T: on the stack for up to N (the small
+ * lists that are called for most often pay no allocation), else from
+ * Scratch; data() is null when the room cannot be had. */
+template <class T, std::size_t N>
+class SmallRoom {
+  public:
+    explicit SmallRoom(std::size_t count) noexcept : count_(count)
+    {
+        if (count <= N) {
+            data_ = local_;
+        } else if (heap_.allocate(count)) {
+            data_ = heap_.data();
+        }
+    }
+    SmallRoom(const SmallRoom &) = delete;
+    SmallRoom &operator=(const SmallRoom &) = delete;
+    T *data() const noexcept { return data_; }
+    T &operator[](std::size_t i) const noexcept { return data_[i]; }
+    std::span<T> span() const noexcept { return {data_, count_}; }
+
+  private:
+    T local_[N];
+    Scratch<T> heap_;
+    T *data_ = nullptr;
+    std::size_t count_;
+};
+
 /* References held for the duration of a command. */
 class HeldObjs {
   public:
@@ -419,8 +446,8 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
     if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<zv::sset::Key> keys(2 * elems.size());
-    if (!elems.empty() && keys.data() == nullptr) {
+    SmallRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    if (keys.data() == nullptr) {
         return NoMemory(interp);
     }
     zv::sset::CommonStart common;
@@ -471,8 +498,8 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     std::size_t n = elems.size();
     if (objc == 2 || n == 0) {
         // The first list alone, sorted without repeats.
-        Scratch<zv::sset::Key> keys(2 * n);
-        if (n != 0 && keys.data() == nullptr) {
+        SmallRoom<zv::sset::Key, 64> keys(2 * n);
+        if (keys.data() == nullptr) {
             return NoMemory(interp);
         }
         std::size_t size = SortedKeys(elems, skip, keys.data(), true);
@@ -493,8 +520,8 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     while (slotCount < 2 * n) {
         slotCount *= 2;
     }
-    Scratch<zv::sset::Key> slots(slotCount), members(2 * n);
-    Scratch<std::uint32_t> marks(n);
+    SmallRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
+    SmallRoom<std::uint32_t, 32> marks(n);
     if (slots.data() == nullptr || members.data() == nullptr || marks.data() == nullptr) {
         return NoMemory(interp);
     }
