@@ -159,13 +159,13 @@ namespace eval bench::table {
         {expr {floor2($x, 0.5)}} {expr {0.5*floor($x/0.5)}}
     row math ceil2() "0.5*ceil(\$x/0.5)" $operands {set x $S} \
         {expr {ceil2($x, 0.5)}} {expr {0.5*ceil($x/0.5)}}
-    row math isdouble() "string is double -strict" {7 17.3 abc} {set x $S} \
+    row math isdouble() "string is double -strict" {7 17.3 1e300} {set x $S} \
         {expr {isdouble($x)}} {string is double -strict $x}
-    row math isint() "string is entier -strict" {7 17.3 abc} {set x $S} \
+    row math isint() "string is entier -strict" {7 17.3 1e300} {set x $S} \
         {expr {isint($x)}} {string is entier -strict $x}
-    row math isodd() "\$n % 2 != 0" {7 12345678901234 123456789012345678901234} {set n $S} \
+    row math isodd() "\$n % 2 != 0" {7 -5 12345678901234} {set n $S} \
         {expr {isodd($n)}} {expr {$n % 2 != 0}}
-    row math iseven() "\$n % 2 == 0" {7 12345678901234 123456789012345678901234} {set n $S} \
+    row math iseven() "\$n % 2 == 0" {7 -5 12345678901234} {set n $S} \
         {expr {iseven($n)}} {expr {$n % 2 == 0}}
     row math pi() "acos(-1)" {-} {} {expr {pi()}} {expr {acos(-1)}}
     row math e() "exp(1)" {-} {} {expr {e()}} {expr {exp(1)}}
