@@ -302,8 +302,18 @@ namespace eval bench::table {
     }
     bench::goal "encrypt one block vs hash of 8 bytes (>= 1/1.25)" [ratio "encrypt, one block" -] 0.8
     bench::goal "decrypt one block vs hash of 8 bytes (>= 1/1.25)" [ratio "decrypt, one block" -] 0.8
+    # (With the big lists of the table let go first: they are no part of
+    # either command's work, and a heap full of them slows the allocator
+    # that hexdump's many small objects come from.)
+    foreach cache {wordCache numberCache} {
+        variable $cache
+        array unset $cache
+    }
+    unset -nocomplain ::L ::N ::A ::B ::SA ::SB ::D ::names ::l ::m
+    set rounds 11
     bench::goal "hexdump vs binary encode hex, 1 MiB" \
         [lindex [measure {hexdump [bench::table::bytes 1048576]} {binary encode hex [bench::table::bytes 1048576]}] 0] 0.3
+    set rounds 5
 }
 
 # -- byte commands against their bounds ----------------------------------------
