@@ -78,13 +78,19 @@ ZV_SSSE3 void FormatFullLineSsse3(std::uint32_t offset, const std::uint8_t *byte
                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
     const __m128i text = _mm_or_si128(_mm_and_si128(shown, v), _mm_andnot_si128(shown, _mm_set1_epi8('.')));
 
-    // The offset of a whole line is a multiple of 16: its last digit is 0.
-    for (int d = 1; d < 6; ++d) {
-        out[5 - d] = kDigits[(offset >> (4 * d)) & 0xFu];
-    }
-    out[5] = '0';
-    out[6] = ' ';
-    out[7] = ' ';
+    // The offset's six digits (its three low bytes, high nibble first,
+    // most significant byte first) and the two spaces after them, as one
+    // eight-byte store.
+    const __m128i o = _mm_cvtsi32_si128(static_cast<int>(offset));
+    const __m128i oNibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(o, 4), nibble), _mm_and_si128(o, nibble));
+    const __m128i oOrder = _mm_setr_epi8(4, 5, 2, 3, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i oSpaces = _mm_setr_epi8(0, 0, 0, 0, 0, 0, ' ', ' ', 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i oDigits = _mm_shuffle_epi8(digits, _mm_shuffle_epi8(oNibbles, oOrder));
+    // (Index -1 picks digit 0 from the table; the spaces replace those.)
+    const __m128i oField = _mm_or_si128(_mm_and_si128(oDigits, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0,
+                                                                               0, 0, 0, 0, 0)),
+                                        oSpaces);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), oField);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), Spread<0>(pairs0));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 24), Spread<1>(pairsMid));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 40), Spread<2>(pairs1));
