@@ -60,7 +60,7 @@ namespace eval bench::table {
     proc run {} {
         variable rows
         variable results
-        puts [format "  %-9s %-36s %-34s %-23s %-23s %-23s" family command peer \
+        puts [format "  %-9s %-36s %-37s %-23s %-23s %-23s" family command peer \
                   "size 1" "size 2" "size 3"]
         foreach r $rows {
             lassign $r family label peerLabel sizes setup ours peer
@@ -77,7 +77,7 @@ namespace eval bench::table {
                 lappend cells [format "%-8s %6.2f" $size $ratio]
             }
             while {[llength $cells] < 3} {lappend cells ""}
-            puts [format "  %-9s %-36s %-34s %-23s %-23s %-23s" $family $label $peerLabel {*}$cells]
+            puts [format "  %-9s %-36s %-37s %-23s %-23s %-23s" $family $label $peerLabel {*}$cells]
         }
     }
 
