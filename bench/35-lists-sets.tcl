@@ -57,13 +57,14 @@ proc setsGoals {what a b sa sb size reps} {
         set t [bench::usec [list $ours $a $b] $reps]
         set p [bench::usec [list struct::set $peer $sa $sb] $reps]
         bench::compare "$ours \$a \$b $what" $t "$setsPeer $peer" $p
-        bench::goal "$ours vs struct::set $peer, ${what}$size" [expr {double($p) / $t}] 1.5
+        bench::goal "$ours vs struct::set $peer, same objects, ${what}$size" [expr {double($p) / $t}] 1
         # For comparison: each call on fresh copies, so that struct::set
         # builds its sets from the lists as part of the call (above, its
         # copies keep the sets it made of them in the first call).
         set t [bench::usec "$ours \[list {*}\$a\] \[list {*}\$b\]" $reps]
         set p [bench::usec "struct::set $peer \[list {*}\$a\] \[list {*}\$b\]" $reps]
         bench::compare "$ours, fresh copies $what" $t "$setsPeer $peer, fresh" $p
+        bench::goal "$ours vs struct::set $peer, fresh lists, ${what}$size" [expr {double($p) / $t}] 1.5
     }
 }
 

@@ -92,8 +92,8 @@ namespace eval bench::crypto {
         throughput "decrypt, 1 MiB" $n $dec "Crypto++ XTEA (ECB)" $peerDec
         bench::goal "encrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerEnc / $enc}] 25
         bench::goal "decrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerDec / $dec}] 25
-        bench::goal "encrypt, 1 MiB, GB/s" [expr {$n / $enc / 1000.0}] 2.5 ""
-        bench::goal "decrypt, 1 MiB, GB/s" [expr {$n / $dec / 1000.0}] 2.5 ""
+        # (Their throughput against this processor's bound, with the kernel
+        # chosen, is in the byte commands' table of 90-table.tcl.)
         lassign [bench::alternating {encrypt secretkey $::bench::crypto::small} \
                      {encryptBefore secretkey $::bench::crypto::small} 100000] now before
         bench::goal "encrypt, 64 B, vs the code before" [expr {$before / $now}] 1

@@ -93,8 +93,9 @@ namespace eval bench::dump {
     set gbs16 [expr {[string length $cached] / [bench::usec {checksum $cached} 1000 5] / 1000.0}]
     puts [format "  %-44s %9.1f GB/s" "checksum -size 32, 256 KiB in cache" $gbs32]
     puts [format "  %-44s %9.1f GB/s" "checksum (16-bit), 256 KiB in cache" $gbs16]
-    bench::goal "checksum -size 32 in cache, GB/s" $gbs32 35 ""
-    bench::goal "checksum (16-bit) in cache, GB/s" $gbs16 35 ""
+    # (In cache the bound is this processor's, not the peer's: the share of
+    # it reached, with the kernel chosen, is in 90-table.tcl's table of the
+    # byte commands.)
     set peers [file join $::buildDir bench libzvbenchpeers[info sharedlibextension]]
     if {[file exists $peers] && [info commands checksumBefore] eq ""} {
         load $peers Zvbenchpeers

@@ -53,6 +53,7 @@ int CryptoppXteaObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
 }  // namespace
 
 void ZvBenchBeforeInit(Tcl_Interp *interp);
+void ZvBenchKernelsInit(Tcl_Interp *interp);
 
 extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Interp *interp)
 {
@@ -61,5 +62,6 @@ extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Inte
     }
     Tcl_CreateObjCommand(interp, "cryptoppXtea", CryptoppXteaObjCmd, nullptr, nullptr);
     ZvBenchBeforeInit(interp);
+    ZvBenchKernelsInit(interp);
     return TCL_OK;
 }

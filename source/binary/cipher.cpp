@@ -16,6 +16,9 @@ constexpr const char *kKeyLengthMessage = "Key length must be between 1 and 16 b
 constexpr const char *kDataLengthMessage = "Data length must be a non-zero integer multiple of 8";
 constexpr const char *kTooLongMessage = "Data too long to encrypt";
 constexpr const char *kUndecryptableMessage = "Data could not be decrypted";
+/* Frames of up to this many bytes are worked on in a buffer of the call's
+ * own and then copied into the result. */
+constexpr int kShortFrame = 64;
 
 /* What both commands take: the key words and the data bytes. */
 struct CipherArgs {
@@ -65,9 +68,17 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "TOOLONG"});
         return SetErrorMessage(interp, kTooLongMessage);
     }
-    // The frame is built in the result's own bytes.  The data argument may
-    // be the same object as the key; its bytes are read before the result
-    // exists, and the result is a new object.
+    // A short frame is built here and copied into a new byte array in one
+    // step (cheaper than sizing the bytes of an empty object); a longer one
+    // is built in the result's own bytes.  The data argument may be the same
+    // object as the key; its bytes are read before the result exists, and
+    // the result is a new object.
+    if (frameSize <= kShortFrame) {
+        unsigned char frame[kShortFrame];
+        zv::xtea::EncryptFrame(args.keyWords, data, length, frame);
+        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(frame, frameSize));
+        return TCL_OK;
+    }
     Tcl_Obj *result = Tcl_NewObj();
     unsigned char *frame = Tcl_SetByteArrayLength(result, frameSize);
     zv::xtea::EncryptFrame(args.keyWords, data, static_cast<int>(length), frame);
@@ -99,6 +110,16 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return SetErrorMessage(interp, kUndecryptableMessage);
     }
     const int length = static_cast<int>(args.length);
+    if (length <= kShortFrame) {
+        unsigned char plain[kShortFrame];
+        const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, plain);
+        if (plainLength < 0) {
+            SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
+            return SetErrorMessage(interp, kUndecryptableMessage);
+        }
+        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(plain, plainLength));
+        return TCL_OK;
+    }
     // Deciphered straight into the result's bytes: room for everything after
     // the length word, cut to the recorded length.
     ObjRef result(Tcl_NewObj());

@@ -39,6 +39,33 @@ inline constexpr std::size_t kMaxLineLength = kLineLength + 10;
 std::size_t FormatLine(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                        std::span<char, kMaxLineLength> out) noexcept;
 
+/* Offsets below this have six digits: their lines are kLineLength long. */
+inline constexpr std::uint32_t kSixDigitLimit = 1u << 24;
+
+/* Writes the line of exactly 16 bytes at an offset below kSixDigitLimit
+ * (a multiple of 16) into out (kLineLength characters, not terminated):
+ * the same line as FormatLine gives. */
+using FullLineFunction = void (*)(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
+
+/* One implementation of whole lines. */
+struct LineKernel {
+    const char *name;
+    FullLineFunction full;
+};
+
+/* Portable: FormatLine itself.  The reference for the others. */
+void FormatFullLinePortable(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
+extern const LineKernel kPortableLineKernel;
+
+/* x86 SSSE3: the digits and characters of all 16 bytes by byte shuffles;
+ * call only where haveSsse3() says so. */
+void FormatFullLineSsse3(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
+bool haveSsse3() noexcept;
+extern const LineKernel kSsse3LineKernel;
+
+/* The fastest kernel this processor runs, chosen once for the process. */
+const LineKernel &selectedLineKernel() noexcept;
+
 }  // namespace zv::hexdump
 
 #endif /* ZOVORMEL_BINARY_HEXDUMP_CORE_H */

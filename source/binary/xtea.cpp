@@ -107,6 +107,68 @@ void CipherAll(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out,
     }
 }
 
+// Up to this many bytes a frame (one or two blocks) is enciphered by
+// CipherFew: with the round keys made as the rounds go, off the rounds'
+// chain of dependent steps, instead of a table of them made first.
+constexpr std::size_t kFewBytes = 16;
+
+// Enciphers (or deciphers) N blocks from in to out as CipherBlocks does,
+// under the key words themselves.
+template <int N, bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
+          void (*Store)(std::uint8_t *, std::uint32_t)>
+void CipherFew(const std::uint32_t *key, const std::uint8_t *in, std::uint8_t *out) noexcept
+{
+    std::uint32_t y[N], z[N];
+    for (int l = 0; l < N; ++l) {
+        y[l] = Load(in + 8 * l);
+        z[l] = Load(in + 8 * l + 4);
+    }
+    if constexpr (Encipher) {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < kCycles; ++i) {
+            const std::uint32_t first = sum + key[sum & 3];
+            sum += kDelta;
+            const std::uint32_t second = sum + key[(sum >> 11) & 3];
+            for (int l = 0; l < N; ++l) {
+                y[l] += Mix(z[l]) ^ first;
+            }
+            for (int l = 0; l < N; ++l) {
+                z[l] += Mix(y[l]) ^ second;
+            }
+        }
+    } else {
+        std::uint32_t sum = kDelta * kCycles;
+        for (int i = 0; i < kCycles; ++i) {
+            const std::uint32_t second = sum + key[(sum >> 11) & 3];
+            sum -= kDelta;
+            const std::uint32_t first = sum + key[sum & 3];
+            for (int l = 0; l < N; ++l) {
+                z[l] -= Mix(y[l]) ^ second;
+            }
+            for (int l = 0; l < N; ++l) {
+                y[l] -= Mix(z[l]) ^ first;
+            }
+        }
+    }
+    for (int l = 0; l < N; ++l) {
+        Store(out + 8 * l, y[l]);
+        Store(out + 8 * l + 4, z[l]);
+    }
+}
+
+// CipherFew over size bytes (8 or 16).
+template <bool Encipher, std::uint32_t (*Load)(const std::uint8_t *),
+          void (*Store)(std::uint8_t *, std::uint32_t)>
+void CipherFewBytes(const std::uint32_t *key, const std::uint8_t *in, std::uint8_t *out,
+                    std::size_t size) noexcept
+{
+    if (size == 8) {
+        CipherFew<1, Encipher, Load, Store>(key, in, out);
+    } else {
+        CipherFew<2, Encipher, Load, Store>(key, in, out);
+    }
+}
+
 const zv::xtea::Kernel &ChooseKernel() noexcept
 {
     if (zv::xtea::haveAvx512()) {
@@ -160,8 +222,9 @@ bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words)
     std::uint8_t block[16];
     std::memset(block, 0xAA, sizeof block);
     std::memcpy(block, key, static_cast<std::size_t>(keyLength));
-    SwapWordsToBigEndian(block, 16);
-    std::memcpy(words, block, sizeof block);
+    for (int i = 0; i < 4; ++i) {
+        words[i] = LoadBigEndian32(block + 4 * i);
+    }
     return true;
 }
 
@@ -175,6 +238,17 @@ int FrameSize(std::int64_t n)
 
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame)
 {
+    const int size = FrameSize(n);
+    if (size >= 0 && static_cast<std::size_t>(size) <= kFewBytes) {
+        std::uint8_t plain[kFewBytes] = {};
+        StoreBigEndian32(plain, static_cast<std::uint32_t>(n));
+        if (n > 0) {
+            std::memcpy(plain + 4, data, static_cast<std::size_t>(n));
+        }
+        CipherFewBytes<true, LoadBigEndian32, StoreLittleEndian32>(key, plain, frame,
+                                                                   static_cast<std::size_t>(size));
+        return true;
+    }
     return EncryptFrame(key, data, n, frame, selectedKernel());
 }
 
@@ -238,6 +312,17 @@ int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m, const Ke
 
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data)
 {
+    if (m > 0 && m % 8 == 0 && static_cast<std::size_t>(m) <= kFewBytes) {
+        std::uint8_t plain[kFewBytes];
+        CipherFewBytes<false, LoadLittleEndian32, StoreBigEndian32>(key, ciphertext, plain,
+                                                                    static_cast<std::size_t>(m));
+        const auto length = static_cast<std::int32_t>(LoadBigEndian32(plain));
+        if (length < 0 || length > m - 4) {
+            return -1;
+        }
+        std::memcpy(data, plain + 4, static_cast<std::size_t>(m) - 4);
+        return length;
+    }
     return DecryptFrameTo(key, ciphertext, m, data, selectedKernel());
 }
 

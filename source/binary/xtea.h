@@ -88,7 +88,9 @@ int FrameSize(std::int64_t n);
 // data and frame must not overlap; the data is enciphered straight from
 // where it is.  Returns false, writing nothing, when n
 // has no frame size.
-// The frame is enciphered with the given kernel, by default the selected one.
+// The frame is enciphered with the given kernel; by default with the
+// selected one, or, for a frame of one or two blocks, by a plain loop that
+// needs no table of round keys.
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame);
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame,
                   const Kernel &kernel);

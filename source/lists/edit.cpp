@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -98,6 +99,52 @@ int FindString(Tcl_Obj *obj, std::span<const std::string_view> values) noexcept
         }
     }
     return -1;
+}
+
+/* True when obj's string is exactly text, which is not empty.  The
+ * lengths and first bytes settle most comparisons without a call. */
+inline bool SameNonEmpty(Tcl_Obj *obj, std::string_view text) noexcept
+{
+    std::string_view have = StringOf(obj);
+    return have.size() == text.size() && have[0] == text[0] &&
+           std::memcmp(have.data() + 1, text.data() + 1, text.size() - 1) == 0;
+}
+
+/*
+ * lchange with one pair: every element whose string is from becomes to.
+ * The objects and strings of elements further on are fetched ahead, since
+ * a list's elements lie all over memory; the list is looked up again only
+ * after a change (which may have made it a copy).
+ */
+int ChangeOne(Tcl_Interp *interp, WorkingList &work, Tcl_Obj *to, std::string_view from)
+{
+    constexpr Tcl_Size kObjectsAhead = 16, kStringsAhead = 8;
+    Tcl_Size count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, work.get(), &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    for (Tcl_Size i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count) {
+            __builtin_prefetch(elems[i + kObjectsAhead]);
+        }
+        if (i + kStringsAhead < count) {
+            if (const char *bytes = elems[i + kStringsAhead]->bytes) {
+                __builtin_prefetch(bytes);
+            }
+        }
+        Tcl_Obj *elem = elems[i];
+        bool same = from.empty() ? StringOf(elem).empty() : SameNonEmpty(elem, from);
+        if (!same) {
+            continue;
+        }
+        Tcl_Obj *list = work.writable();
+        if (Tcl_ListObjReplace(interp, list, i, 1, 1, &to) != TCL_OK ||
+            Tcl_ListObjGetElements(interp, list, &count, &elems) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return work.setResult(interp);
 }
 
 /* Orders two list positions ascending, for qsort. */
@@ -190,6 +237,72 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const Tcl_S
         Tcl_DecrRefCount(kept[i]);
     }
     return code;
+}
+
+/*
+ * Tcl's own [lreverse] (Tcl 8.5 and later), which fills the new list's
+ * element array directly, or reverses a list that nobody else holds in
+ * place: nothing that the public interface offers an extension comes close.
+ * Its procedure is taken once for the process from an interpreter of our
+ * own, made for the purpose, where the command is certainly Tcl's (in the
+ * caller's interpreter the name may have been given to something else).
+ * Null when the running Tcl has no such command.
+ */
+[[gnu::noinline, gnu::cold]] Tcl_ObjCmdProc *FindTclsReverse() noexcept
+{
+    if (TclFeatures().library < zv::version::number(8, 5)) {
+        return nullptr;
+    }
+    Tcl_Interp *pristine = Tcl_CreateInterp();
+    Tcl_CmdInfo info;
+    Tcl_ObjCmdProc *found = nullptr;
+    if (Tcl_GetCommandInfo(pristine, "::lreverse", &info) && info.isNativeObjectProc &&
+        info.objClientData == nullptr) {
+        found = info.objProc;
+    }
+    Tcl_DeleteInterp(pristine);
+    return found;
+}
+
+inline Tcl_ObjCmdProc *TclsReverse() noexcept
+{
+    static Tcl_ObjCmdProc *const reverse = FindTclsReverse();
+    return reverse;
+}
+
+/* [lmirror] where Tcl has no [lreverse] of its own. */
+[[gnu::noinline]] int MirrorByPieces(Tcl_Interp *interp, Tcl_Obj *list)
+{
+    Tcl_Size count;
+    Tcl_Obj **elems;
+    if (Tcl_ListObjGetElements(interp, list, &count, &elems) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    // The new list is made with room for every element (Tcl 8.5 and later
+    // take a count without elements as room to keep) and filled a piece at
+    // a time: each piece of the elements is reversed into a small array of
+    // this call's own (the array Tcl hands out belongs to the list and is
+    // only read), then appended in one call.  No array as long as the list
+    // is needed besides the new list's own.
+    constexpr Tcl_Size kPiece = 256;
+    Tcl_Obj *piece[kPiece];
+    if (count <= kPiece) {
+        std::reverse_copy(elems, elems + count, piece);
+        Tcl_SetObjResult(interp, Tcl_NewListObj(count, piece));
+        return TCL_OK;
+    }
+    Tcl_Size room = TclFeatures().listRoom ? count : 0;
+    ObjRef mirrored(Tcl_NewListObj(room, nullptr));
+    for (Tcl_Size filled = 0; filled < count; filled += kPiece) {
+        Tcl_Size n = std::min(kPiece, count - filled);
+        Tcl_Obj *const *from = elems + (count - filled - n);
+        std::reverse_copy(from, from + n, piece);
+        if (Tcl_ListObjReplace(interp, mirrored.get(), filled, 0, n, piece) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    Tcl_SetObjResult(interp, mirrored.get());
+    return TCL_OK;
 }
 
 }  // namespace
@@ -333,6 +446,9 @@ int LchangeObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     if (!TakeStrings(from, objv + 2, static_cast<std::size_t>(objc - 2) / 2, 2)) {
         return OutOfMemory(interp);
     }
+    if (from.size() == 1) {
+        return ChangeOne(interp, work, objv[3], from[0]);
+    }
     for (Tcl_Size i = 0; i < count && from.size() != 0; ++i) {
         int pair = FindString(elems[i], from.span());
         if (pair < 0) {
@@ -397,8 +513,10 @@ int LassignObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
 
 /*
  * lmirror list
- *   A new list holding the elements of list in reverse order.  The argument
- *   is not changed.
+ *   A list holding the elements of list in reverse order.  The argument is
+ *   not changed where anyone could see it: as Tcl's own [lreverse] does, a
+ *   list that nobody else holds (and whose elements no other list shares) is
+ *   reversed in place and returned.
  */
 int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -406,24 +524,8 @@ int LmirrorObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "list");
         return TCL_ERROR;
     }
-    Tcl_Size count;
-    Tcl_Obj **elems;
-    if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
-        return TCL_ERROR;
+    if (Tcl_ObjCmdProc *reverse = TclsReverse()) {
+        return reverse(nullptr, interp, objc, objv);
     }
-    // The elements in reverse order, gathered in room of this call's own
-    // (the array Tcl hands out belongs to the list and is only read), then
-    // made into the new list.
-    std::array<Tcl_Obj *, 64> local;
-    Scratch<Tcl_Obj *> heap;
-    Tcl_Obj **reversed = local.data();
-    if (static_cast<std::size_t>(count) > local.size()) {
-        if (!heap.allocate(static_cast<std::size_t>(count))) {
-            return OutOfMemory(interp);
-        }
-        reversed = heap.data();
-    }
-    std::reverse_copy(elems, elems + count, reversed);
-    Tcl_SetObjResult(interp, Tcl_NewListObj(count, reversed));
-    return TCL_OK;
+    return MirrorByPieces(interp, objv[1]);
 }

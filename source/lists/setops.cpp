@@ -66,6 +66,33 @@ class PointerRoom {
     Tcl_Obj **data_ = nullptr;
 };
 
+/* Room for count objects of type T: on the stack for up to N (the small
+ * lists that are called for most often pay no allocation), else from
+ * Scratch; data() is null when the room cannot be had. */
+template <class T, std::size_t N>
+class SmallRoom {
+  public:
+    explicit SmallRoom(std::size_t count) noexcept : count_(count)
+    {
+        if (count <= N) {
+            data_ = local_;
+        } else if (heap_.allocate(count)) {
+            data_ = heap_.data();
+        }
+    }
+    SmallRoom(const SmallRoom &) = delete;
+    SmallRoom &operator=(const SmallRoom &) = delete;
+    T *data() const noexcept { return data_; }
+    T &operator[](std::size_t i) const noexcept { return data_[i]; }
+    std::span<T> span() const noexcept { return {data_, count_}; }
+
+  private:
+    T local_[N];
+    Scratch<T> heap_;
+    T *data_ = nullptr;
+    std::size_t count_;
+};
+
 /* References held for the duration of a command. */
 class HeldObjs {
   public:
@@ -424,8 +451,8 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
     if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    Scratch<zv::sset::Key> keys(2 * elems.size());
-    if (!elems.empty() && keys.data() == nullptr) {
+    SmallRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    if (keys.data() == nullptr) {
         return NoMemory(interp);
     }
     zv::sset::CommonStart common;
@@ -470,7 +497,6 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
             return TCL_ERROR;
         }
     }
-    // The first list, sorted without repeats.
     zv::sset::CommonStart common;
     SeeCommonStart(elems, &common);
     std::size_t skip = common.length();
@@ -478,51 +504,46 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     if (n > kMostElements) {
         return NoMemory(interp);
     }
-    Scratch<zv::sset::Key> keys(2 * n);
-    if (n != 0 && keys.data() == nullptr) {
-        return NoMemory(interp);
-    }
-    std::size_t size = SortedKeys(elems, skip, keys.data(), true);
-    if (objc == 2 || size == 0) {
+    if (objc == 2 || n == 0) {
+        // The first list alone, sorted without repeats.
+        SmallRoom<zv::sset::Key, 64> keys(2 * n);
+        if (keys.data() == nullptr) {
+            return NoMemory(interp);
+        }
+        std::size_t size = SortedKeys(elems, skip, keys.data(), true);
         return SetResultList(interp, elems, {keys.data(), size});
     }
 
-    // Its members in a hash table, by their places in sorted order; each
-    // element of a further list is looked up there and marks the member it
-    // finds.  linter counts, in each member, the further lists that held it
-    // so far (a member is left while its count is the number of lists
-    // read); lminus marks each member found in any of them.  Keys are made
-    // after the bytes that all strings of the first list share, so a
-    // string of a further list that lacks them is no member.
+    // The distinct strings of the first list (its members) go into a hash
+    // table as they come, unsorted: members[m] is the key of member m, made
+    // after the bytes that all strings of the first list share (so a string
+    // of a further list that lacks them is no member), and the table holds
+    // the member numbers.  Each element of a further list is looked up
+    // there and marks the member it finds: linter counts, in each member,
+    // the further lists that held it so far (a member is left while its
+    // count is the number of lists read); lminus marks each member found in
+    // any of them.  Only the members left are sorted, at the end; the second
+    // half of members is the sort's scratch room.
     std::size_t slotCount = 1;
-    while (slotCount < 2 * size) {
+    while (slotCount < 2 * n) {
         slotCount *= 2;
     }
-    Scratch<zv::sset::Key> slots(slotCount);
-    Scratch<std::uint32_t> marks(size);
-    if (slots.data() == nullptr || marks.data() == nullptr) {
+    SmallRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
+    SmallRoom<std::uint32_t, 32> marks(n);
+    if (slots.data() == nullptr || members.data() == nullptr || marks.data() == nullptr) {
         return NoMemory(interp);
     }
     zv::sset::MemberTable table(slots.span());
-    // The hashes first (a key of at most eight bytes is its whole string;
-    // only longer strings are read again), then the members go in, each
-    // slot fetched a few members ahead.
-    for (std::size_t p = 0; p < size; ++p) {
-        const zv::sset::Key &key = keys[p];
-        std::string_view text;
-        if (key.length > 8) {
-            text = StringOf(elems[key.item]).substr(skip);
-        }
-        marks[p] = zv::sset::hashOf(text, key);
-    }
-    constexpr std::size_t kSlotsAhead = 16;
-    for (std::size_t p = 0; p < size; ++p) {
-        if (p + kSlotsAhead < size) {
-            __builtin_prefetch(table.slotFor(marks[p + kSlotsAhead]));
-        }
-        zv::sset::Key key = keys[p];
-        key.item = static_cast<std::uint32_t>(p);
-        table.put(key, marks[p]);
+    std::size_t size = 0;
+    {
+        MemberTie memberTie{elems.data(), members.data(), elems.data()};
+        zv::sset::Tie tie{CompareMember, &memberTie};
+        ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+            auto member = static_cast<std::uint32_t>(size);
+            if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
+                members[size++] = key;
+            }
+        });
     }
     std::fill(marks.data(), marks.data() + size, 0u);
     std::string_view first = StringOf(elems[0]).substr(0, skip);
@@ -530,7 +551,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     std::uint32_t round = 0;
     for (int i = 2; i < objc && left != 0; ++i) {
         SplitList(nullptr, objv[i], &other);
-        MemberTie memberTie{elems.data(), keys.data(), other.data()};
+        MemberTie memberTie{elems.data(), members.data(), other.data()};
         zv::sset::Tie tie{CompareMember, &memberTie};
         std::size_t found = 0;
         ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
@@ -550,14 +571,17 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
         ++round;
     }
 
-    // The members left, in their sorted order.
+    // The members left, sorted.
     std::uint32_t keep = intersect ? round : 0;
     std::size_t kept = 0;
     if (left != 0) {
         for (std::size_t p = 0; p < size; ++p) {
-            keys[kept] = keys[p];
+            members[kept] = members[p];
             kept += marks[p] == keep;
         }
     }
-    return SetResultList(interp, elems, {keys.data(), kept});
+    ElementTie elementTie{elems.data(), elems.data()};
+    zv::sset::Tie tie{CompareElements, &elementTie};
+    zv::sset::sortKeys({members.data(), kept}, {members.data() + n, kept}, tie);
+    return SetResultList(interp, elems, {members.data(), kept});
 }

@@ -215,39 +215,22 @@ void sortKeys(std::span<Key> keys, std::span<Key> scratch, const Tie &tie) noexc
     RadixFrom(keys.data(), scratch.data(), n, 7, true, tie);
 }
 
-namespace {
-
-std::uint64_t Mix(std::uint64_t x) noexcept
+std::uint32_t hashOfLong(std::string_view text, std::uint64_t h) noexcept
 {
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93u;
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93u;
-    x ^= x >> 32;
-    return x;
-}
-
-}  // namespace
-
-std::uint32_t hashOf(std::string_view text, const Key &key) noexcept
-{
-    std::uint64_t h = key.prefix ^ (std::uint64_t{key.length} * 0x9e3779b97f4a7c15u);
-    if (text.size() > 8) {
-        std::size_t i = 8;
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            h = Mix(h) ^ word;
-        }
-        if (i < text.size()) {
-            // The last (up to eight) bytes, read as one word that ends with
-            // the text: the bytes before them hash again, which is harmless.
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + text.size() - 8, 8);
-            h = Mix(h) ^ word;
-        }
+    std::size_t i = 8;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = hashMix(h) ^ word;
     }
-    return static_cast<std::uint32_t>(Mix(h));
+    if (i < text.size()) {
+        // The last (up to eight) bytes, read as one word that ends with the
+        // text: the bytes before them hash again, which is harmless.
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + text.size() - 8, 8);
+        h = hashMix(h) ^ word;
+    }
+    return static_cast<std::uint32_t>(hashMix(h));
 }
 
 MemberTable::MemberTable(std::span<Key> slots) noexcept : slots_(slots), mask_(slots.size() - 1)

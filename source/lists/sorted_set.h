@@ -158,13 +158,31 @@ inline bool sameString(const Key &a, const Key &b, const Tie &tie) noexcept
 // A hash of the string text, whose key (makeKey(text, ...)) is key: of the
 // key and of the bytes after its first eight.  A key of at most eight bytes
 // is the whole string: text is not read then, and may be left empty.
-std::uint32_t hashOf(std::string_view text, const Key &key) noexcept;
+inline std::uint64_t hashMix(std::uint64_t x) noexcept
+{
+    x ^= x >> 32;
+    x *= 0xd6e8feb86659fd93u;
+    x ^= x >> 32;
+    x *= 0xd6e8feb86659fd93u;
+    x ^= x >> 32;
+    return x;
+}
+// hashOf for text of more than eight bytes, from h, the hash of its key.
+std::uint32_t hashOfLong(std::string_view text, std::uint64_t h) noexcept;
+inline std::uint32_t hashOf(std::string_view text, const Key &key) noexcept
+{
+    std::uint64_t h = key.prefix ^ (std::uint64_t{key.length} * 0x9e3779b97f4a7c15u);
+    if (text.size() > 8) [[unlikely]] {
+        return hashOfLong(text, h);
+    }
+    return static_cast<std::uint32_t>(hashMix(h));
+}
 
 // Distinct strings in a hash table (open addressing, linear probing) of
 // their keys, so that each string of another list is looked up among them
 // in constant time, mostly from its key alone.  The slots come from the
 // caller: a power of two of them, at least twice as many as strings will
-// be put in.  find()'s tie compares the string of an item that was put in
+// be put in (findOrPut puts in only strings not yet there).  find()'s tie compares the string of an item that was put in
 // with that of the item looked up.
 class MemberTable {
   public:
@@ -181,6 +199,23 @@ class MemberTable {
             at = (at + 1) & mask_;
         }
         slots_[at] = key;
+    }
+    // The item of the string behind key when one of the same string was
+    // put in before; otherwise puts it in, with the item stored, and
+    // returns kAbsent.  The tie compares the string of a stored item with
+    // that of key's item.
+    std::uint32_t findOrPut(const Key &key, std::uint32_t stored, std::uint32_t hash, const Tie &tie) noexcept
+    {
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Key &slot = slots_[at];
+            if (slot.length == kEmpty) {
+                slot = Key{key.prefix, key.length, stored};
+                return kAbsent;
+            }
+            if (sameString(slot, key, tie)) {
+                return slot.item;
+            }
+        }
     }
     // The item of the string behind key, or kAbsent.
     std::uint32_t find(const Key &key, std::uint32_t hash, const Tie &tie) const noexcept

@@ -213,6 +213,12 @@ case lchange {lchange {a b a} a x} {x b x}
 case lchange-usage -error {lchange {a b} a} {wrong # args: should be "lchange list value1 value2 ?value1 value2 ...?"}
 case lmirror {list [lmirror {a b c}] [lmirror {}] [lmirror {{a b} c}]} {{c b a} {} {c {a b}}}
 case lmirror-usage -error {lmirror a b} {wrong # args: should be "lmirror list"}
+case lmirror-long {
+    set l {}
+    for {set i 0} {$i < 600} {incr i} {lappend l $i}
+    set m [lmirror $l]
+    list [llength $m] [lindex $m 0] [lindex $m 255] [lindex $m 256] [lindex $m end] [lindex $l 0]
+} {600 599 344 343 0 0}
 case lassign {list [lassign {1 2 3} a b] $a $b} {3 1 2}
 case lassign-badlist -error {lassign "\{a" x} {unmatched open brace in list}
 
@@ -270,6 +276,10 @@ case options-usage -error {options v} {wrong # args: should be "options ?-nocomp
 case hexdump {hexdump abc} [list "000000  61 62 63                                         abc             "]
 case hexdump-lines {lindex [hexdump [string repeat x 17]] 1} "000010  78                                               x               "
 case hexdump-usage -error {hexdump} {wrong # args: should be "hexdump string"}
+case hexdump-many {
+    set d [hexdump [string repeat x 1100]]
+    list [llength $d] [string length [lindex $d 63]] [lindex $d 64] [string length [lindex $d end]]
+} [list 69 73 "000400  78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78  xxxxxxxxxxxxxxxx" 73]
 case checksum {list [checksum abc] [checksum -size 16 abc] [checksum -size 32 abc]} {7908 7908 891568578}
 case checksum-size -error {checksum -size 8 a} {Bad size value: Must be 16 or 32}
 case checksum-option -error {checksum -x 16 a} {Unknown option: Must be -size.}

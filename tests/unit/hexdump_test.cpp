@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,44 @@ TEST(Hexdump, OffsetsFrom4GiBMoveTheFieldsRight)
         EXPECT_EQ(line.size(), 73u + static_cast<std::size_t>(digits - 6)) << digits;
         EXPECT_EQ(line.substr(static_cast<std::size_t>(digits), 2), "ab") << digits;
         EXPECT_EQ(line[57 + shift], '.') << digits;
+    }
+}
+
+// Every whole-line kernel against FormatLine: every byte value at every
+// column (16 lines cover each value once per column, rotated), random
+// lines, and offsets with every digit value in every place up to 2^24 - 16.
+TEST(Hexdump, LineKernelsAgreeWithFormatLine)
+{
+    const zv::hexdump::LineKernel *kernels[] = {&zv::hexdump::kPortableLineKernel, &zv::hexdump::kSsse3LineKernel};
+    std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 16>>> lines;
+    for (int r = 0; r < 256; ++r) {
+        std::array<std::uint8_t, 16> bytes;
+        for (int i = 0; i < 16; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(r + 16 * i);
+        }
+        lines.push_back({static_cast<std::uint32_t>(16 * r), bytes});
+    }
+    std::mt19937 random(65);
+    for (int k = 0; k < 2000; ++k) {
+        std::array<std::uint8_t, 16> bytes;
+        for (auto &b : bytes) b = static_cast<std::uint8_t>(random());
+        lines.push_back({static_cast<std::uint32_t>(random()) % zv::hexdump::kSixDigitLimit & ~15u, bytes});
+    }
+    lines.push_back({zv::hexdump::kSixDigitLimit - 16, lines[0].second});
+    lines.push_back({0xabcdef & ~15u, lines[1].second});
+    for (const auto *kernel : kernels) {
+        if (kernel == &zv::hexdump::kSsse3LineKernel && !zv::hexdump::haveSsse3()) {
+            continue;
+        }
+        for (const auto &[offset, bytes] : lines) {
+            std::array<char, zv::hexdump::kMaxLineLength> out;
+            out.fill('#');
+            kernel->full(offset, bytes.data(), out.data());
+            std::vector<std::uint8_t> v(bytes.begin(), bytes.end());
+            ASSERT_EQ(std::string(out.data(), zv::hexdump::kLineLength), Line(offset, v))
+                << kernel->name << " at " << offset;
+            ASSERT_EQ(out[zv::hexdump::kLineLength], '#') << kernel->name;
+        }
     }
 }
 

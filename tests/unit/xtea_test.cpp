@@ -208,6 +208,34 @@ TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)
     }
 }
 
+// The calls without a kernel, as the commands make them: frames of one or two
+// blocks take a path of their own (round keys made as the rounds go), longer
+// ones the selected kernel; both must give the format, and deciphering must
+// reject a length word that does not fit, at every length around the switch.
+TEST(XteaFrame, DefaultPathAgreesWithCryptoPPAtShortLengths)
+{
+    std::mt19937 random(23);
+    for (int n = 0; n <= 40; ++n) {
+        Bytes key(1 + random() % 16), data(static_cast<std::size_t>(n));
+        for (auto &b : key) b = static_cast<std::uint8_t>(random());
+        for (auto &b : data) b = static_cast<std::uint8_t>(random());
+        std::uint32_t keyWords[4];
+        ASSERT_TRUE(zv::xtea::KeyWords(key.data(), static_cast<int>(key.size()), keyWords));
+        Bytes frame(static_cast<std::size_t>(zv::xtea::FrameSize(n)));
+        ASSERT_TRUE(zv::xtea::EncryptFrame(keyWords, data.data(), n, frame.data()));
+        ASSERT_EQ(frame, ExpectedCiphertext(key, data)) << "length " << n;
+        Bytes plain(frame.size() - 4);
+        ASSERT_EQ(zv::xtea::DecryptFrameTo(keyWords, frame.data(), static_cast<int>(frame.size()), plain.data()), n);
+        ASSERT_EQ(Bytes(plain.begin(), plain.begin() + n), data) << "length " << n;
+        // Under another key the length word comes out as noise: accepted only
+        // when it happens to fit, and then never beyond the buffer.
+        std::uint32_t otherWords[4] = {keyWords[0] ^ 1u, keyWords[1], keyWords[2], keyWords[3]};
+        Bytes other(frame.size() - 4, 0x5A);
+        int got = zv::xtea::DecryptFrameTo(otherWords, frame.data(), static_cast<int>(frame.size()), other.data());
+        ASSERT_TRUE(got == -1 || (got >= 0 && got <= static_cast<int>(frame.size()) - 4)) << "length " << n;
+    }
+}
+
 // Every vector kernel against the portable one in both directions, in place
 // and from one buffer to another, on random bytes of random whole-block
 // lengths up to 16 KiB at random offsets (the kernels take any alignment)
