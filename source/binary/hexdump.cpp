@@ -63,7 +63,7 @@ int HexdumpObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     constexpr std::size_t kLine = zv::hexdump::kBytesPerLine;
     std::size_t start = 0;
     for (; data.size() - start >= kLine && start < zv::hexdump::kSixDigitLimit; start += kLine) {
-        char *text = Tcl_Alloc(zv::hexdump::kLineLength + 1);
+        char *text = static_cast<char *>(Tcl_Alloc(zv::hexdump::kLineLength + 1));
         full(static_cast<std::uint32_t>(start), data.data() + start, text);
         text[zv::hexdump::kLineLength] = '\0';
         Tcl_Obj *obj = Tcl_NewObj();
