@@ -111,13 +111,16 @@ int ReadError(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
     return TCL_ERROR;
 }
 
+constexpr char kDeletedInterp[] = "attempt to call eval in deleted interpreter";
+
 // Between two blocks, what Tcl checks between two commands, in its order:
 // pending asynchronous handlers (through which [interp cancel] and
-// thread::cancel arrive), a cancelled script (Tcl 8.6 on) and the
-// interpreter's command and time limits (Tcl 8.5 on).  Each block counts as
-// one command towards the limits' granularity, so a long read stops where a
-// loop of [read chan 262144] would stop, with Tcl's own message and
-// errorCode.  Returns TCL_OK to go on.
+// thread::cancel arrive), a cancelled script (Tcl 8.6 on), the
+// interpreter's command and time limits (Tcl 8.5 on), and whether a handler
+// run meanwhile deleted the interpreter.  Each block counts as one command
+// towards the limits' granularity, so a long read stops where a loop of
+// [read chan 262144] would stop, with Tcl's own message and errorCode.
+// Returns TCL_OK to go on.
 int BetweenBlocks(Tcl_Interp *interp)
 {
     int code = TCL_OK;
@@ -134,6 +137,10 @@ int BetweenBlocks(Tcl_Interp *interp)
         code = Tcl_LimitCheck(interp);
     }
 #endif
+    if (code == TCL_OK && Tcl_InterpDeleted(interp)) {
+        SetErrorCode(interp, {"TCL", "IDELETE", kDeletedInterp});
+        code = SetErrorMessage(interp, kDeletedInterp);
+    }
     return code;
 }
 

@@ -69,7 +69,8 @@ int ChecksumObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
 
     if (fromSource) {
         RunningCheck running{size};
-        if (const int code = zv::binary::ReadByteSource(interp, objv[objc - 2], objv[objc - 1], AddToCheck, &running); code != TCL_OK) {
+        const int code = zv::binary::ReadByteSource(interp, objv[objc - 2], objv[objc - 1], AddToCheck, &running);
+        if (code != TCL_OK) {
             return code;
         }
         Tcl_SetObjResult(interp, Tcl_NewIntObj(size == 16 ? static_cast<int>(running.check16)

@@ -32,7 +32,8 @@ int HashObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc == 3 && zv::binary::IsByteSourceOption(objv[1])) {
         zv::sha256::Stream stream;
-        if (const int code = zv::binary::ReadByteSource(interp, objv[1], objv[2], AddToDigest, &stream); code != TCL_OK) {
+        const int code = zv::binary::ReadByteSource(interp, objv[1], objv[2], AddToDigest, &stream);
+        if (code != TCL_OK) {
             return code;
         }
         unsigned char digest[kSha256DigestSize];

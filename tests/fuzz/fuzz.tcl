@@ -689,8 +689,9 @@ proc fuzz::fault {what cmd words {detail {}}} {
 #               ends, with its message, errorCode and errorInfo, and a close
 #               afterwards must not raise the error again;
 #   chan:limit  a time limit, a command limit, or cancellation (interp
-#               cancel from a limit's handler) set while the read runs, in a
-#               child or a safe child: the read must stop as a loop of
+#               cancel from a limit's handler) set while the read runs, or
+#               the interpreter deleted by the channel's handler, in a child
+#               or a safe child: the read must stop as a loop of
 #               [read chan 262144] stops, with the same message and
 #               errorCode (the source is long but bounded).
 
@@ -1037,24 +1038,33 @@ proc fuzz::chan::failWords {} {
 
 # An endless-looking stream of zero bytes for the limit calls: a reflected
 # channel of this interpreter (no limit of the reader reaches its handler),
-# bounded at blocks blocks of 262144 bytes.
-proc fuzz::chan::zeros {blocks} {
+# bounded at blocks blocks of 262144 bytes.  With a victim, the handler
+# deletes that interpreter at its read number at.
+proc fuzz::chan::zeros {blocks {victim {}} {at 0}} {
     variable left
+    variable doom
     set chan [chan create read ::fuzz::chan::zeroHandler]
     set left($chan) [expr {$blocks * 262144}]
+    set doom($chan) [list $victim $at]
     fconfigure $chan -translation binary -buffersize 65536
     return $chan
 }
 proc fuzz::chan::zeroHandler {cmd chan args} {
     variable left
+    variable doom
     switch -- $cmd {
         initialize {
             return {initialize finalize watch read}
         }
         finalize {
-            unset left($chan)
+            unset left($chan) doom($chan)
         }
         read {
+            lassign $doom($chan) victim at
+            if {$victim ne "" && [incr at -1] == 0 && [interp exists $victim]} {
+                interp delete $victim
+            }
+            lset doom($chan) 1 $at
             set n [expr {min([lindex $args 0], $left($chan))}]
             incr left($chan) -$n
             return [string repeat \x00 $n]
@@ -1073,7 +1083,7 @@ proc fuzz::chan::lowerFrom {interp} {
 proc fuzz::chan::limitWords {} {
     set granularity [expr {1 + [fuzz::rnd 8]}]
     set limit [fuzz::pick [list time command lowered [list cancel {} {}] [list cancel -unwind {}] \
-        [list cancel {} "stop [fuzz::rnd 100]"]]]
+        [list cancel {} "stop [fuzz::rnd 100]"] deleted]]
     return [list [fuzz::pick {child safe}] $limit $granularity]
 }
 
@@ -1083,7 +1093,12 @@ proc fuzz::chan::stopped {kind limit granularity script} {
     variable ::fuzz::opt
     set interp [interp create {*}[expr {$kind eq "safe" ? "-safe" : ""}]]
     load $opt(-library) zoVormel $interp
-    set zero [zeros 12]
+    if {[lindex $limit 0] eq "deleted"} {
+        # Deleted by the channel's handler at its read number granularity.
+        set zero [zeros 12 $interp $granularity]
+    } else {
+        set zero [zeros 12]
+    }
     interp share {} $zero $interp
     interp eval $interp [list set zero $zero]
     set past [expr {[clock seconds] - 1}]
@@ -1105,7 +1120,9 @@ proc fuzz::chan::stopped {kind limit granularity script} {
         }
     }
     set code [catch {interp eval $interp $script} message options]
-    interp delete $interp
+    if {[interp exists $interp]} {
+        interp delete $interp
+    }
     close $zero
     return [list $code $message [expr {$code == 1 ? [dict get $options -errorcode] : ""}]]
 }

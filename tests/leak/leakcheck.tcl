@@ -256,6 +256,7 @@ set cases {
         {checksum -size 32 -file $leakFile}
         {checksum -file /no/such/file}
         {seek $leakChan 0; checksum -channel $leakChan}
+        {set c [chan create read leakFailing]; catch {checksum -channel $c}; close $c}
         {checksum -channel nosuch}
     }
     hash {
@@ -266,6 +267,7 @@ set cases {
         {hash -file $leakFile}
         {hash -file /no/such/file}
         {seek $leakChan 0; hash -channel $leakChan}
+        {set c [chan create read leakFailing]; catch {hash -channel $c}; close $c}
         {hash -channel nosuch}
     }
     /# {
@@ -290,6 +292,15 @@ interp eval $child {
 # A file and an open channel for the -file and -channel forms: this script.
 interp eval $child [list set leakFile [file normalize [info script]]]
 interp eval $child {set leakChan [open $leakFile rb]}
+# A reflected channel whose reads fail, with return options to hand on.
+interp eval $child {
+    proc leakFailing {cmd chan args} {
+        switch -- $cmd {
+            initialize {return {initialize finalize watch read}}
+            read {return -code error -errorcode {DISK FIRE} "disk on fire"}
+        }
+    }
+}
 if {"encrypt" in [interp eval $child {info commands encrypt}]} {
     interp eval $child {set cipher [encrypt $key $data]}
 }
