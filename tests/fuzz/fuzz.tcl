@@ -1213,6 +1213,7 @@ proc fuzz::run {} {
     variable pool
     variable ciphers
     variable pairs
+    variable faults
 
     newChild
     set targets {}
