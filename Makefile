@@ -16,7 +16,7 @@ TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 
 MODULE   := zoVormel13
 
-.PHONY: all configure configure-sanitize test demo bench install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -37,8 +37,54 @@ demo: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
 	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
 
+# make bench saves its goals and the whole table's ratios in the build
+# folder (bench-goals.txt).  make bench TCL=9 runs the same rows in the
+# tclsh9.0 of make tcl9 (built first when missing, with the bench peers),
+# Tcl 9's own commands as the peers and tcllib 2.0's Tcl code (unpacked from
+# TCL_SOURCES) where the rows use tcllib, and then prints the goals of both
+# side by side when the 8.6 run's file is there: each ratio in 9 as a share
+# of the one in 8.6.  make bench-both runs both; make bench-compare prints
+# the side by side of the two saved runs again.
+TCL         ?=
+BENCH_GOALS  = bench-goals.txt
+BENCH_TCLLIB = tcllib-2.0/modules
+ifeq ($(TCL),9)
+BENCH_BUILD  = $(TCL9_BUILD)
+BENCH_TCLSH  = $(TCL9_BUILD)/tcl/bin/tclsh9.0
+bench:
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD) module
+	$(CMAKE) --build $(TCL9_BUILD) -j $(JOBS)
+	$(BENCH_RUN)
+else
+BENCH_BUILD  = $(BUILD)
+BENCH_TCLSH  = $(TCLSH)
 bench: all
-	$(TCLSH) bench/run.tcl $(BUILD)
+	$(BENCH_RUN)
+endif
+# tcllib's struct, cmdline and sha1 modules for a Tcl 9 run (Debian's tcllib
+# is installed for 8.6 only), once.
+BENCH_RUN = \
+	@if [ "$$(echo 'puts [package vsatisfies [info tclversion] 9-]' | $(BENCH_TCLSH))" = 1 ]; then \
+	  test -f $(BENCH_BUILD)/bench-tcllib/$(BENCH_TCLLIB)/struct/pkgIndex.tcl || { \
+	    mkdir -p $(BENCH_BUILD)/bench-tcllib && \
+	    tar xJf "$(TCL_SOURCES)/tcllib-2.0-src.tar.xz" -C $(BENCH_BUILD)/bench-tcllib \
+	      --wildcards 'tcllib-2.0/modules/struct/*' 'tcllib-2.0/modules/cmdline/*' 'tcllib-2.0/modules/sha1/*'; } || \
+	    echo "make bench: tcllib 2.0 not unpacked from TCL_SOURCES=$(TCL_SOURCES): its rows will say the peer is absent"; \
+	  export TCLLIBPATH="$(abspath $(BENCH_BUILD))/bench-tcllib/$(BENCH_TCLLIB)"; \
+	  $(BENCH_TCLSH) bench/run.tcl -save $(BENCH_BUILD)/$(BENCH_GOALS) $(BENCH_BUILD) || exit 1; \
+	  if [ -f build/$(BENCH_GOALS) ]; then \
+	    echo; $(BENCH_TCLSH) bench/run.tcl -compare build/$(BENCH_GOALS) $(BENCH_BUILD)/$(BENCH_GOALS); \
+	  else echo "(no build/$(BENCH_GOALS) of a Tcl 8.6 run to compare with: make bench first)"; fi; \
+	else \
+	  $(TCLSH) bench/run.tcl -save $(BENCH_BUILD)/$(BENCH_GOALS) $(BENCH_BUILD); \
+	fi
+
+bench-both:
+	$(MAKE) bench
+	$(MAKE) bench TCL=9
+
+bench-compare:
+	$(TCLSH) bench/run.tcl -compare build/$(BENCH_GOALS) $(TCL9_BUILD)/$(BENCH_GOALS)
 
 # Installs the module of BUILD, and beside it the modules that the other
 # builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),

@@ -8,17 +8,21 @@ bench::section "lists: mapping, statistics and sets"
 
 # struct::set from tcllib picks its critcl (C) implementation when
 # tcllib-critcl is installed; say which one runs.
+# Only the C form is the peer: without it (tcllib's accelerator is built for
+# one Tcl: Tcl 9 here has only the Tcl code) the comparisons and their goals
+# say that the peer is absent.
 set setsPeer ""
 if {![catch {package require struct::set}]} {
-    if {[struct::set::Loaded] eq "critcl"} {
-        set setsPeer "struct::set (critcl)"
-    } else {
-        set setsPeer "struct::set ([struct::set::Loaded])"
-    }
     puts "  struct::set [package present struct::set], implementation in use: [struct::set::Loaded]\
           (available: [struct::set::Implementations])"
+    set setsMissing [bench::critclMissing struct::set [struct::set::Loaded]]
 } else {
-    puts "  struct::set not available: those comparisons are left out"
+    set setsMissing [bench::critclMissing struct::set ""]
+}
+if {$setsMissing eq ""} {
+    set setsPeer "struct::set (critcl)"
+} else {
+    puts "  struct::set peer absent: $setsMissing; those comparisons are left out"
 }
 
 # n random lower-case words of one to six letters, drawn from a vocabulary of
@@ -52,8 +56,13 @@ proc benchDistinct {n} {
 # linter and lminus against struct::set, with goal rows; sa and sb are the
 # peer's own copies of a and b.
 proc setsGoals {what a b sa sb size reps} {
-    global setsPeer
+    global setsPeer setsMissing
     foreach {ours peer} {linter intersect lminus difference} {
+        if {$setsPeer eq ""} {
+            bench::absentGoal "$ours vs struct::set $peer, same objects, ${what}$size" 1 $setsMissing
+            bench::absentGoal "$ours vs struct::set $peer, fresh lists, ${what}$size" 1.5 $setsMissing
+            continue
+        }
         set t [bench::usec [list $ours $a $b] $reps]
         set p [bench::usec [list struct::set $peer $sa $sb] $reps]
         bench::compare "$ours \$a \$b $what" $t "$setsPeer $peer" $p
@@ -115,6 +124,9 @@ foreach {size reps} {10000 20 1000000 1} {
         set sb [list {*}$db]
         setsGoals "distinct " $da $db $sa $sb $size $reps
         unset da db sa sb
+    } else {
+        setsGoals "" {} {} {} {} $size $reps
+        setsGoals "distinct " {} {} {} {} $size $reps
     }
 
     set nums {}

@@ -6,7 +6,10 @@
 # with sha256sum, whole processes, and its memory on a 1 GiB file.
 
 namespace eval bench::crypto {
-    package require sha256
+    # (Only its C form is the peer: its Tcl code, all that Tcl 9 has here,
+    # is no comparison, and would take minutes on 64 MiB.)
+    variable sha2Missing [bench::critclMissing sha2 \
+        [expr {[catch {package require sha256}] ? "" : $::sha2::loaded}]]
 
     # Throughput line: MB/s (10^6 bytes per second) of ours and the peer's,
     # and peer time / our time.
@@ -20,8 +23,8 @@ namespace eval bench::crypto {
     }
 
     bench::section "binary data: hash and cipher"
-    if {$::sha2::loaded ne "critcl"} {
-        puts "  note: tcllib's sha2 runs its \"$::sha2::loaded\" implementation, not the C accelerator"
+    if {$sha2Missing ne ""} {
+        puts "  sha2::sha256 peer absent: $sha2Missing"
     } else {
         puts "  tcllib sha2 [package present sha256] with its critcl accelerator"
     }
@@ -34,10 +37,12 @@ namespace eval bench::crypto {
 
     # Correctness first: the three digests of the same bytes agree.
     set ours [bench::usec {hash $::bench::crypto::big} 1 2]
-    set peer [bench::usec {sha2::sha256 -bin $::bench::crypto::big} 1 2]
-    throughput "hash, 64 MiB" $size $ours "sha2::sha256 -bin (critcl)" $peer
-    if {[hash $big] ne [sha2::sha256 -bin $big]} {
-        puts "  MISMATCH: hash and sha2::sha256 disagree"
+    if {$sha2Missing eq ""} {
+        set peer [bench::usec {sha2::sha256 -bin $::bench::crypto::big} 1 2]
+        throughput "hash, 64 MiB" $size $ours "sha2::sha256 -bin (critcl)" $peer
+        if {[hash $big] ne [sha2::sha256 -bin $big]} {
+            puts "  MISMATCH: hash and sha2::sha256 disagree"
+        }
     }
 
     set openssl [auto_execok openssl]
@@ -57,8 +62,10 @@ namespace eval bench::crypto {
         file delete $path
     }
 
-    bench::compare "hash, 64 bytes" [bench::usec {hash $::bench::crypto::small} 20000] \
-        "sha2::sha256 -bin (critcl)" [bench::usec {sha2::sha256 -bin $::bench::crypto::small} 20000]
+    if {$sha2Missing eq ""} {
+        bench::compare "hash, 64 bytes" [bench::usec {hash $::bench::crypto::small} 20000] \
+            "sha2::sha256 -bin (critcl)" [bench::usec {sha2::sha256 -bin $::bench::crypto::small} 20000]
+    }
 
     variable cipher
     set enc [bench::usec {set ::bench::crypto::cipher [encrypt secretkey $::bench::crypto::big]} 1 2]

@@ -56,6 +56,12 @@ namespace eval bench::table {
         variable rows
         lappend rows [list $family $label $peerLabel $sizes $setup $ours $peer]
     }
+    # A row whose peer this interpreter lacks: printed with the reason, and
+    # its ratios (and the goals on them) are "absent".
+    proc absentRow {family label peerLabel sizes reason} {
+        variable rows
+        lappend rows [list $family $label $peerLabel $sizes {} {} {} $reason]
+    }
 
     proc run {} {
         variable rows
@@ -63,7 +69,14 @@ namespace eval bench::table {
         puts [format "  %-9s %-36s %-37s %-23s %-23s %-23s" family command peer \
                   "size 1" "size 2" "size 3"]
         foreach r $rows {
-            lassign $r family label peerLabel sizes setup ours peer
+            lassign $r family label peerLabel sizes setup ours peer reason
+            if {$reason ne ""} {
+                foreach size $sizes {
+                    dict set results $label $size absent
+                }
+                puts [format "  %-9s %-36s %-37s peer absent: %s" $family $label $peerLabel $reason]
+                continue
+            }
             set cells {}
             foreach size $sizes {
                 set ::S $size
@@ -81,10 +94,20 @@ namespace eval bench::table {
         }
     }
 
-    # The ratio measured for label at size.
+    # The ratio measured for label at size ("absent" without the peer).
     proc ratio {label size} {
         variable results
         dict get $results $label $size
+    }
+    # A goal on the ratio of label at size.
+    proc goal {goalLabel label size target} {
+        set measured [ratio $label $size]
+        if {$measured eq "absent"} {
+            variable reasons
+            bench::absentGoal $goalLabel $target $reasons($label)
+        } else {
+            bench::goal $goalLabel $measured $target
+        }
     }
 }
 
@@ -138,9 +161,12 @@ proc bench::table::sizeOf {word} {
     expr [string map {KiB "*1024" MiB "*1048576" B ""} $word]
 }
 
-package require struct::set
-package require sha256
-package require cmdline
+# tcllib's peers: struct::set and sha2 count only in their C form.
+set bench::table::missing(sets) [bench::critclMissing struct::set \
+    [expr {[catch {package require struct::set}] ? "" : [struct::set::Loaded]}]]
+set bench::table::missing(sha2) [bench::critclMissing sha2 \
+    [expr {[catch {package require sha256}] ? "" : $::sha2::loaded}]]
+set bench::table::missing(cmdline) [expr {[catch {package require cmdline}] ? "tcllib's cmdline is not installed" : ""}]
 set bench::table::peers [file join $::buildDir bench libzvbenchpeers[info sharedlibextension]]
 if {[file exists $bench::table::peers] && [info commands zvKernels] eq ""} {
     load $bench::table::peers Zvbenchpeers
@@ -236,6 +262,14 @@ namespace eval bench::table {
         set A [bench::table::words $S 1]; set B [bench::table::words $S 2]
     } {lunion $A $B} {lsort -unique [concat $A $B]}
     foreach {ours peer} {lunion union linter intersect lminus difference} {
+        if {$missing(sets) ne ""} {
+            foreach label [list "$ours a b, fresh lists" "$ours a b, same objects"] \
+                peerLabel [list "struct::set $peer (critcl)" "struct::set $peer, same objects"] {
+                absentRow sets $label $peerLabel $listSizes $missing(sets)
+                set reasons($label) $missing(sets)
+            }
+            continue
+        }
         row sets "$ours a b, fresh lists" "struct::set $peer (critcl)" $listSizes {
             set A [bench::table::words $S 1]; set B [bench::table::words $S 2]
         } "$ours \[list {*}\$A\] \[list {*}\$B\]" "struct::set $peer \[list {*}\$A\] \[list {*}\$B\]"
@@ -254,9 +288,13 @@ namespace eval bench::table {
         set opts {{verbose} {level.arg 1} {mode.arg fast} {depth.arg 0} {quiet}}
         cmdline::getoptions args $opts
     }
+    if {$missing(cmdline) ne ""} {
+        absentRow options options "cmdline::getoptions" {0 3 5} $missing(cmdline)
+    } else {
     row options options "cmdline::getoptions" {0 3 5} {
         set words [lrange {-level 3 -verbose -mode slow -quiet -depth 2} 0 [expr {2 * $S - 1}]]
     } {bench::table::withOptions {*}$words} {bench::table::withCmdline {*}$words}
+    }
 
     row bytes hexdump "binary encode hex" $byteSizes {set X [bench::table::bytes [bench::table::sizeOf $S]]} \
         {hexdump $X} {binary encode hex $X}
@@ -264,8 +302,12 @@ namespace eval bench::table {
         {checksum -size 32 $X} {zlib crc32 $X}
     row bytes "checksum (16-bit)" "zlib crc32" $byteSizes {set X [bench::table::bytes [bench::table::sizeOf $S]]} \
         {checksum $X} {zlib crc32 $X}
-    row bytes hash "sha2::sha256 -bin (critcl)" $byteSizes {set X [bench::table::bytes [bench::table::sizeOf $S]]} \
-        {hash $X} {sha2::sha256 -bin $X}
+    if {$missing(sha2) ne ""} {
+        absentRow bytes hash "sha2::sha256 -bin (critcl)" $byteSizes $missing(sha2)
+    } else {
+        row bytes hash "sha2::sha256 -bin (critcl)" $byteSizes {set X [bench::table::bytes [bench::table::sizeOf $S]]} \
+            {hash $X} {sha2::sha256 -bin $X}
+    }
     if {[info commands cryptoppXtea] ne ""} {
         row bytes encrypt "Crypto++ XTEA (ECB)" $byteSizes {
             set X [bench::table::bytes [bench::table::sizeOf $S]]
@@ -289,19 +331,19 @@ namespace eval bench::table {
 
     # -- goal rows of this table -------------------------------------------
     foreach size $listSizes {
-        bench::goal "lmirror vs lreverse, $size" [ratio lmirror $size] 1
-        bench::goal "lchange (1 pair) vs lsearch -all + lset, $size" [ratio "lchange (1 pair, unshared)" $size] 1
+        goal "lmirror vs lreverse, $size" lmirror $size 1
+        goal "lchange (1 pair) vs lsearch -all + lset, $size" "lchange (1 pair, unshared)" $size 1
     }
     foreach op {linter lminus lunion} {
         foreach size {10000 1000000} {
-            bench::goal "$op vs struct::set, fresh lists, $size" [ratio "$op a b, fresh lists" $size] 1.5
+            goal "$op vs struct::set, fresh lists, $size" "$op a b, fresh lists" $size 1.5
         }
         foreach size $listSizes {
-            bench::goal "$op vs struct::set, same objects, $size" [ratio "$op a b, same objects" $size] 1
+            goal "$op vs struct::set, same objects, $size" "$op a b, same objects" $size 1
         }
     }
-    bench::goal "encrypt one block vs hash of 8 bytes (>= 1/1.25)" [ratio "encrypt, one block" -] 0.8
-    bench::goal "decrypt one block vs hash of 8 bytes (>= 1/1.25)" [ratio "decrypt, one block" -] 0.8
+    goal "encrypt one block vs hash of 8 bytes (>= 1/1.25)" "encrypt, one block" - 0.8
+    goal "decrypt one block vs hash of 8 bytes (>= 1/1.25)" "decrypt, one block" - 0.8
     # (With the big lists of the table let go first: they are no part of
     # either command's work, and a heap full of them slows the allocator
     # that hexdump's many small objects come from.)
@@ -369,7 +411,14 @@ namespace eval bench::table {
             "hexdump, 1 MiB" hexdump mib {hexdump $::bench::table::mib} \
                 "binary encode hex" {binary encode hex $::bench::table::mib} write] {
             set n [string length [set $bytesVar]]
-            lassign [measure $ours $peer] ratio us
+            if {$kernelKey eq "hash" && $missing(sha2) ne ""} {
+                # (Its throughput alone, against itself: no peer here.)
+                lassign [measure $ours $ours] - us
+                set ratio absent
+            } else {
+                lassign [measure $ours $peer] ratio us
+                set ratio [format %6.2f $ratio]
+            }
             if {$cpb eq "write"} {
                 set out [expr {($n + 15) / 16 * 73}]
                 set boundUs [lindex [measure [list binary format x$out] [list binary format x$out]] 1]
@@ -383,7 +432,7 @@ namespace eval bench::table {
             }
             set gbs [expr {$n / $us / 1000.0}]
             set ofBound [expr {$boundUs > 0 ? $boundUs / $us : 0}]
-            puts [format "  %-27s %-29s %6.2f GB/s %6.3f c/B  vs %-26s %6.2f  bound %-24s %5.2f" \
+            puts [format "  %-27s %-29s %6.2f GB/s %6.3f c/B  vs %-26s %6s  bound %-24s %5.2f" \
                       $label [dict get $kernels $kernelKey] $gbs [expr {$us * $mhz / $n}] \
                       $peerLabel $ratio "($boundText)" $ofBound]
         }

@@ -57,7 +57,13 @@ void ZvBenchKernelsInit(Tcl_Interp *interp);
 
 extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Interp *interp)
 {
+    // Tcl 9 reads "8.5" as 8.5 up to but not including 9: a Tcl 9 build
+    // asks for its own major version.
+#if TCL_MAJOR_VERSION >= 9
+    if (Tcl_InitStubs(interp, "9.0", 0) == nullptr) {
+#else
     if (Tcl_InitStubs(interp, "8.5", 0) == nullptr) {
+#endif
         return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "cryptoppXtea", CryptoppXteaObjCmd, nullptr, nullptr);
