@@ -204,6 +204,35 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
     return TCL_OK;
 }
 
+// A read that the channel's buffer alone satisfies clears [eof], which
+// [read] leaves true at the end.  Where the channel can tell its position (a
+// file), one more read meets the end again and sets it; should the channel
+// have grown meanwhile, a seek gives back the character that read took.
+// Channels without a position (a terminal, a reflected channel, whose end
+// need not be final) are not read past their end: [eof] stays false there
+// until the next read.  (Tcl before 8.4 has no 64-bit [tell].)
+int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
+{
+    if (TclFeatures().library < zv::version::number(8, 4)) {
+        return TCL_OK;
+    }
+    const Tcl_WideInt where = Tcl_Tell(chan);
+    if (where < 0) {
+        return TCL_OK;
+    }
+    ObjRef probe(Tcl_NewObj());
+    const Tcl_Size count = Tcl_ReadChars(chan, probe.get(), 1, 0);
+    if (count < 0) {
+        return ReadError(interp, chan, name);
+    }
+    if (count > 0 && Tcl_Seek(chan, where, SEEK_SET) < 0) {
+        Tcl_ResetResult(interp);
+        Tcl_AppendResult(interp, "error during seek on \"", name, "\": ", Tcl_PosixError(interp), nullptr);
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
 int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *context)
 {
     const char *name = Tcl_GetString(nameObj);
@@ -229,12 +258,13 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // asks the channel anew, as a loop of [read chan 262144] does, where one
     // [read] would already stop after a driver read that gave less than
     // asked for.)  A full block with [eof] true may still leave the last
-    // characters of an encoded channel in the buffer: one more read takes
-    // them, asking for no more characters than the buffer holds bytes, so
-    // that a channel whose end is not final (a terminal, a reflected
-    // channel) is not read past it.  (Only where those bytes make fewer
-    // characters than they are, as an unfinished sequence does, may that
-    // read take characters from beyond such an end.)
+    // characters of an encoded channel in the buffer, where the decoder
+    // looked past the block's last character and met the end: one more
+    // read takes them, asking for no more characters than the buffer holds
+    // bytes, so that a channel whose end is not final (a terminal, a
+    // reflected channel) is not read past it.  (Only where those bytes make
+    // fewer characters than they are, as an unfinished sequence does, may
+    // that read take characters from beyond such an end.)
     auto readBlock = [&](Tcl_Size wanted, Tcl_Size *count) {
         ObjRef block(Tcl_NewObj());
         *count = Tcl_ReadChars(chan, block.get(), wanted, 0);
@@ -266,6 +296,9 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
             const Tcl_Size left = Tcl_InputBuffered(chan);
             if (left > 0 && readBlock(std::min<Tcl_Size>(left, kBlockSize), &count) != TCL_OK) {
                 return TCL_ERROR;
+            }
+            if (left > 0 && !Tcl_Eof(chan) && Tcl_InputBuffered(chan) == 0) {
+                return MeetEndAgain(interp, chan, name);
             }
             break;
         }
