@@ -13,14 +13,14 @@ fake "$tmp/bin/cmake"
 for v in 8.2.3 8.3.5 8.4.20 8.5.19; do
     fake "$tmp/compat/tcl$v/bin/tclsh${v%.*}"
 done
-module "$tmp/compat/older" libolder.so
-module "$tmp/build" libmain.so
+module "$tmp/compat/older" libzoVormel-older.so
+module "$tmp/build" libzoVormel-main.so
 fake "$tmp/tcl9/tcl/bin/tclsh9.0"
 mkdir -p "$tmp/tcl9/tcl/lib/thread3.0.6" "$tmp/tcl9/tcllib/tcllib-2.0/modules/sha1"
 : >"$tmp/tcl9/tcllib/tcllib-2.0/modules/sha1/pkgIndex.tcl"
 : >"$tmp/tcl9/CMakeCache.txt"
 : >"$tmp/tcl9/build.ninja"
-module "$tmp/tcl9" libnine.so
+module "$tmp/tcl9" libtcl9zoVormel-nine.so
 TCL_SOURCES=$tmp/no-archives CMAKE=$tmp/bin/cmake TCL9_BUILD=$tmp/tcl9 JOBS=1 \
     bash "$src/tests/portable/compat.sh" "$tmp/build" "$tmp/compat" "$tmp/bin/tclsh" >"$tmp/out" 2>&1
 if grep -q "TCL_SOURCES" "$tmp/out" || ! grep -q "Tcl 8.2.3 8.3.5 8.4.20 8.5.19 ready" "$tmp/out"; then

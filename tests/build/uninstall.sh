@@ -11,7 +11,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvinstall.XXXXXX")
 real=$tmp/real stage=$tmp/stage
 m() { make -s -C "$src" BUILD="$build" "$@"; }
 # Whatever happens, no record of these installs stays in the build folder.
-trap 'm uninstall PREFIX="$real" DESTDIR="$stage" >/dev/null 2>&1; m uninstall PREFIX="$real" >/dev/null 2>&1; rm -rf "$tmp"' EXIT
+trap 'status=$?; m uninstall PREFIX="$real" DESTDIR="$stage" >/dev/null 2>&1 || true; m uninstall PREFIX="$real" >/dev/null 2>&1 || true; rm -rf "$tmp"; exit $status' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 listing() { (cd "$1" && find . | sort); }
 
