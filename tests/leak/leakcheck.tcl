@@ -385,5 +385,5 @@ foreach {cmd calls} $cases {
     flush stdout
 }
 interp delete $child
-puts "leakcheck: $checked commands checked, $failed over the limit of $limitKiB KiB"
+puts "leakcheck: $checked commands and functions checked, $failed failed (growth over $limitKiB KiB, or no calls for a name of tests/names.tcl)"
 exit [expr {$failed > 0}]
