@@ -106,11 +106,12 @@ DESTDIR  ?=
 OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@others=; own=$$($(call MODULE_INFO,$(BUILD),file)); \
+	@others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
 	for b in $(OTHER_BUILDS); do \
 	  [ -f $$b/module.txt ] || continue; \
-	  f=$$($(call MODULE_INFO,$$b,path)); \
-	  [ -f "$$f" ] && [ "$$(basename "$$f")" != "$$own" ] && others="$$others $$f"; \
+	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
+	  case "$$names" in *" $$n "*) continue ;; esac; \
+	  [ -f "$$f" ] && { others="$$others $$f"; names="$$names$$n "; }; \
 	done; \
 	echo "ZOVORMEL_OTHER_MODULES=\"$${others# }\" $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))"; \
 	ZOVORMEL_OTHER_MODULES="$${others# }" DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
