@@ -10,7 +10,7 @@ TCLSH    ?= tclsh
 TCL_MAJOR := $(shell echo 'puts [lindex [split [info tclversion] .] 0]' | $(TCLSH) 2>/dev/null)
 BUILD    ?= $(if $(filter 9,$(TCL_MAJOR)),build9,build)
 # The stem of the other folders: BUILD when it is given, else build.
-ROOT     := $(if $(filter file,$(origin BUILD)),build,$(BUILD))
+ROOT     := $(if $(filter file,$(origin BUILD)),build,$(patsubst %/,%,$(BUILD)))
 SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
