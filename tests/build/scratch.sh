@@ -9,12 +9,13 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvscratch.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cat >"$tmp/probe.test" <<TCL
 source [file join {$src} tests common.tcl]
-puts [file normalize [makeFile {} probe.txt]]
-puts [file normalize [makeDirectory probe-dir]]
+puts "made [file normalize [makeFile {} probe.txt]]"
+puts "made [file normalize [makeDirectory probe-dir]]"
+zvtest::finish
 TCL
 status=0
 for dir in "$build" ""; do
-    made=$(cd "$src/tests" && ZOVORMEL_BUILD_DIR=$dir TMPDIR=$tmp "$tclsh" "$tmp/probe.test")
+    made=$(cd "$src/tests" && ZOVORMEL_BUILD_DIR=$dir TMPDIR=$tmp "$tclsh" "$tmp/probe.test" | sed -n "s/^made //p")
     root=${dir:-$tmp}
     for path in $made; do
         case $path in
