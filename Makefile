@@ -1,11 +1,17 @@
 # Front door of the build.  Everything goes through CMake into build/ (the
-# sanitizer build into build-sanitize/).
+# sanitizer build into build-sanitize/, and so on).  BUILD=dir moves every
+# folder the targets make: the sanitizer build into dir-sanitize, the core
+# fuzzers into dir-fuzz, make tcl9 into dir-tcl9, make cross into
+# dir-ARCH, make windows into dir-windows, make compat into dir/compat and
+# the peer tests into dir/peer.
 TCLSH    ?= tclsh
 # The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
 # the Tcl 9 module (in build9, against that Tcl's headers and stubs).
 TCL_MAJOR := $(shell echo 'puts [lindex [split [info tclversion] .] 0]' | $(TCLSH) 2>/dev/null)
 BUILD    ?= $(if $(filter 9,$(TCL_MAJOR)),build9,build)
-SANITIZE ?= build-sanitize
+# The stem of the other folders: BUILD when it is given, else build.
+ROOT     := $(if $(filter file,$(origin BUILD)),build,$(patsubst %/,%,$(BUILD)))
+SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +20,10 @@ TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(
 PREFIX   ?=
 TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 
-MODULE   := zoVormel13
+# The module's name, file and version come from the build: CMake writes
+# them into module.txt in each build folder; "module" is the target of the
+# module alone.
+MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
 .PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
@@ -34,7 +43,7 @@ test: all
 
 # The module alone: the tour needs nothing the tests need.
 demo: configure
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
 	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
 
 # make bench saves its goals and the whole table's ratios in the build
@@ -72,9 +81,9 @@ BENCH_RUN = \
 	    echo "make bench: tcllib 2.0 not unpacked from TCL_SOURCES=$(TCL_SOURCES): its rows will say the peer is absent"; \
 	  export TCLLIBPATH="$(abspath $(BENCH_BUILD))/bench-tcllib/$(BENCH_TCLLIB)"; \
 	  $(BENCH_TCLSH) bench/run.tcl -save $(BENCH_BUILD)/$(BENCH_GOALS) $(BENCH_BUILD) || exit 1; \
-	  if [ -f build/$(BENCH_GOALS) ]; then \
-	    echo; $(BENCH_TCLSH) bench/run.tcl -compare build/$(BENCH_GOALS) $(BENCH_BUILD)/$(BENCH_GOALS); \
-	  else echo "(no build/$(BENCH_GOALS) of a Tcl 8.6 run to compare with: make bench first)"; fi; \
+	  if [ -f $(ROOT)/$(BENCH_GOALS) ]; then \
+	    echo; $(BENCH_TCLSH) bench/run.tcl -compare $(ROOT)/$(BENCH_GOALS) $(BENCH_BUILD)/$(BENCH_GOALS); \
+	  else echo "(no $(ROOT)/$(BENCH_GOALS) of a Tcl 8.6 run to compare with: make bench first)"; fi; \
 	else \
 	  $(TCLSH) bench/run.tcl -save $(BENCH_BUILD)/$(BENCH_GOALS) $(BENCH_BUILD); \
 	fi
@@ -84,25 +93,35 @@ bench-both:
 	$(MAKE) bench TCL=9
 
 bench-compare:
-	$(TCLSH) bench/run.tcl -compare build/$(BENCH_GOALS) $(TCL9_BUILD)/$(BENCH_GOALS)
+	$(TCLSH) bench/run.tcl -compare $(ROOT)/$(BENCH_GOALS) $(TCL9_BUILD)/$(BENCH_GOALS)
 
 # Installs the module of BUILD, and beside it the modules that the other
 # builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
-# into one zoVormel1.3 folder that tclsh8.6 and tclsh9.0 both load from.
-MODULE_FILE   = $(if $(filter 9,$(TCL_MAJOR)),libtcl9$(MODULE).so,lib$(MODULE).so)
-OTHER_MODULES = $(filter-out %/$(MODULE_FILE),$(firstword $(wildcard build/lib$(MODULE).so)) \
-                  $(firstword $(wildcard build9/libtcl9$(MODULE).so build-tcl9/libtcl9$(MODULE).so)))
+# into one package folder that tclsh8.6 and tclsh9.0 both load from.
+# PREFIX=dir installs into that prefix, DESTDIR=dir stages the install
+# there.  Each install keeps a record in BUILD/install-records of what it
+# wrote, for its DESTDIR and prefix.
+DESTDIR  ?=
+# (With BUILD=dir given, the other build is make tcl9's dir-tcl9.)
+OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
 install: configure
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE)
-	ZOVORMEL_OTHER_MODULES="$(abspath $(OTHER_MODULES))" $(CMAKE) --install $(BUILD)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
+	@others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
+	for b in $(OTHER_BUILDS); do \
+	  [ -f $$b/module.txt ] || continue; \
+	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
+	  case "$$names" in *" $$n "*) continue ;; esac; \
+	  [ -f "$$f" ] && { others="$$others $$f"; names="$$names$$n "; }; \
+	done; \
+	echo "ZOVORMEL_OTHER_MODULES=\"$${others# }\" $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))"; \
+	ZOVORMEL_OTHER_MODULES="$${others# }" DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
+	  $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
 
-# Removes what make install put in place (listed by it in the build folder),
-# and the package folder when that is left empty.
+# Removes what the install of BUILD into the same DESTDIR and prefix wrote
+# (its record), and the folders it made; nothing that another install wrote.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r f || [ -n "$$f" ]; do echo "removing $$f"; rm -f "$$f"; rmdir "$$(dirname "$$f")" 2>/dev/null || true; done \
-	  < $(BUILD)/install_manifest.txt
-	rm -f $(BUILD)/install_manifest.txt
+	$(CMAKE) -DBUILD=$(abspath $(BUILD)) -DDESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
+	  $(if $(PREFIX),-DPREFIX=$(abspath $(PREFIX))) -P tools/install-record.cmake
 
 configure-sanitize:
 	@$(call BUILD_FILES,$(SANITIZE)) || \
@@ -128,13 +147,13 @@ fuzz: configure-sanitize
 FUZZ_SEED_CALLS ?= 100000
 FUZZ_LOG ?= 0
 fuzz-replay: configure-sanitize
-	$(CMAKE) --build $(SANITIZE) -j $(JOBS) --target $(MODULE)
+	$(CMAKE) --build $(SANITIZE) -j $(JOBS) --target module
 	FUZZ_SEED=$(FUZZ_SEED) FUZZ_SEED_CALLS=$(FUZZ_SEED_CALLS) FUZZ_LOG=$(FUZZ_LOG) \
 	  $(CMAKE) --build $(SANITIZE) --target fuzz-replay
 
 # libFuzzer targets of the plain cores (clang), each run for FUZZ_CORE_TIME
 # seconds on its corpus in tests/fuzz/corpus.
-FUZZ_CORES    ?= build-fuzz
+FUZZ_CORES    ?= $(ROOT)-fuzz
 FUZZ_CORE_TIME ?= 30
 CLANGXX       ?= clang++
 fuzz-cores:
@@ -158,13 +177,13 @@ TCL_SOURCES  ?= $(firstword $(foreach d,$(CURDIR)/../shared/tcl \
                   $(if $(wildcard $(d)/*.tar.xz),$(abspath $(d)))))
 TCLSH_COMPAT ?=
 compat: all
-	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" MODULE="$(MODULE)" TCL9_BUILD="$(TCL9_BUILD)" \
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH_COMPAT="$(TCLSH_COMPAT)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" TCL9_BUILD="$(TCL9_BUILD)" \
 	  bash tests/portable/compat.sh $(BUILD) $(BUILD)/compat $(TCLSH)
 
-# The module for Tcl 9 (build-tcl9/libtcl9zoVormel13.so) and the whole
+# The module for Tcl 9 (in build-tcl9) and the whole
 # suite in tclsh9.0: Tcl 9.0.4 and Thread 3.0.6 are built once from the
 # archives in TCL_SOURCES into build-tcl9/tcl (kept for later runs).
-TCL9_BUILD ?= build-tcl9
+TCL9_BUILD ?= $(ROOT)-tcl9
 tcl9:
 	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD)
 
@@ -175,11 +194,12 @@ tcl9:
 # with MinGW-w64 against a Tcl for Windows built once from Debian's source,
 # tested under Wine in build-windows/.
 ARCH ?= s390x
+CROSS_ARCHS := s390x arm64
 cross:
-	JOBS=$(JOBS) tools/cross.sh $(ARCH) build-$(ARCH)
+	JOBS=$(JOBS) tools/cross.sh $(ARCH) $(ROOT)-$(ARCH)
 
 windows:
-	JOBS=$(JOBS) tools/windows.sh build-windows
+	JOBS=$(JOBS) tools/windows.sh $(ROOT)-windows
 
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose
@@ -207,18 +227,25 @@ PEER_RUN     = $(TCLSH) tests/peer/run.tcl -jobs $(PEER_JOBS) -tcllib $(PEER_TCL
 peer-tests: configure
 	@status=0; \
 	if [ -n "$(filter 8,$(PEER_TCL))" ]; then \
-	  $(CMAKE) --build $(BUILD) -j $(JOBS) --target $(MODULE) && \
+	  $(CMAKE) --build $(BUILD) -j $(JOBS) --target module && \
 	  tests/peer/fetch-sources.sh $(PEER) && \
-	  $(PEER_RUN) -library $(PEER_MODULE)/lib$(MODULE).so -src $(PEER)/src -work $(PEER)/run $(PEER_ARGS) || status=1; \
+	  $(PEER_RUN) -library "$$($(call MODULE_INFO,$(PEER_MODULE),path))" -src $(PEER)/src -work $(PEER)/run $(PEER_ARGS) || status=1; \
 	fi; \
 	if [ -n "$(filter 9,$(PEER_TCL))" ]; then \
 	  TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD) module && \
 	  tests/peer/unpack-sources.sh "$(TCL_SOURCES)" $(PEER9)/src && \
-	  $(PEER_RUN) -library $(TCL9_BUILD)/libtcl9$(MODULE).so -plain $(TCL9_BUILD)/tcl/bin/tclsh9.0 \
+	  $(PEER_RUN) -library "$$($(call MODULE_INFO,$(TCL9_BUILD),path))" -plain $(TCL9_BUILD)/tcl/bin/tclsh9.0 \
 	    -src $(PEER9)/src -tcl-src $(PEER9)/src/tcl9.0.4 -tcllib-src $(PEER9)/src/tcllib-2.0 \
 	    -expected tests/peer/expected-differences-9.txt -work $(PEER9)/run $(PEER_ARGS) || status=1; \
 	fi; \
 	exit $$status
 
+# Every folder that the targets make.  None may be the source tree or hold
+# it: a BUILD=. or BUILD=.. would otherwise remove the sources.
+CLEAN_DIRS = $(sort $(if $(filter file,$(origin BUILD)),build build9,$(BUILD)) $(SANITIZE) $(FUZZ_CORES) \
+               $(TCL9_BUILD) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(FUZZ_CORES) $(TCL9_BUILD)
+	@for d in $(abspath $(CLEAN_DIRS)); do \
+	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \
+	done
+	rm -rf $(CLEAN_DIRS)

@@ -46,17 +46,38 @@ proc zvCores {} {
 testConstraint bigMemory [expr {[zvAvailableMemory] >= 16 * 2**30 && [zvCores] >= 4
     && !([info exists ::env(LD_PRELOAD)] && [string match *asan* $::env(LD_PRELOAD)])}]
 
+source [file join [file dirname [info script]] module.tcl]
+
 namespace eval zvtest {
     variable library
-    variable file [expr {[testConstraint tcl9] ? "libtcl9zoVormel13.so" : "libzoVormel13.so"}]
     if {[info exists ::env(ZOVORMEL_LIBRARY)]} {
         set library $::env(ZOVORMEL_LIBRARY)
-    } elseif {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set library [file join $::env(ZOVORMEL_BUILD_DIR) $file]
     } else {
-        set library [file join [file dirname [info script]] .. [expr {[testConstraint tcl9] ? "build-tcl9" : "build"}] $file]
+        if {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
+            set build $::env(ZOVORMEL_BUILD_DIR)
+        } else {
+            set build [file join [file dirname [info script]] .. [expr {[testConstraint tcl9] ? "build-tcl9" : "build"}]]
+        }
+        set library [file join $build [zvModule $build file]]
     }
     set library [file normalize $library]
+
+    # The files the tests make (makeFile, makeDirectory) go into a folder of
+    # this process under the build folder, or under TMPDIR when the tests
+    # run without one: never into the source tree, and never where the
+    # suite of another build running at the same time makes its own.
+    variable scratch
+    if {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
+        set scratch [file join $::env(ZOVORMEL_BUILD_DIR) tests-tmp]
+    } elseif {[info exists ::env(TMPDIR)] && $::env(TMPDIR) ne ""} {
+        set scratch $::env(TMPDIR)
+    } else {
+        set scratch /tmp
+    }
+    set scratch [file normalize [file join $scratch \
+        zvtest-[file rootname [file tail $::argv0]]-[pid]]]
+    file mkdir $scratch
+    ::tcltest::configure -tmpdir $scratch
 
     proc child {args} {
         variable library
@@ -94,8 +115,10 @@ namespace eval zvtest {
     # Tests and their outcomes: exit status 1 when any test failed, so that
     # CTest (and make test) sees the failure.
     proc finish {} {
+        variable scratch
         set failed $::tcltest::numTests(Failed)
         ::tcltest::cleanupTests
+        catch {file delete -force $scratch}
         exit [expr {$failed > 0}]
     }
 }

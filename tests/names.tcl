@@ -1,9 +1,13 @@
 # names.tcl --
 #
 #   Every command and expr function of the library, in the order the
-#   package registers them.  Where Tcl has one of the same name (try, throw,
-#   lassign, min, max), the interpreter may keep Tcl's own: which is which in
-#   a given interpreter is for tests/fuzz/present.tcl to tell.
+#   package registers them: the one list that package.test, the portable
+#   table, the fuzzer and the leak check all check against (a name here that
+#   the fuzzer or the leak check does not call fails make test, and so does
+#   a command the library registers that is not here).  Where Tcl has one of
+#   the same name (try, throw, lassign, min, max), the interpreter may keep
+#   Tcl's own: which is which in a given interpreter is for
+#   tests/fuzz/present.tcl to tell.
 
 namespace eval zvNames {
     variable commands {

@@ -33,17 +33,23 @@ done
 # ---- 1. the host's runtime and Tcl, unpacked --------------------------------
 packages=(libc6 libgcc-s1 libstdc++6 zlib1g libtcl8.6 tcl8.6 tcl8.6-dev)
 if [ ! -f "$sysroot/.unpacked" ]; then
-    # The other architecture's package lists come with apt-get update once
-    # dpkg knows the architecture.
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        dpkg --add-architecture "$arch"
-    fi
-    if ! apt-cache show "tcl8.6-dev:$arch" >/dev/null 2>&1; then
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
-    fi
+    # The packages come through a private apt state under BUILDDIR/apt: the
+    # machine's own sources (apt-sources.sh), package lists of ARCH alone,
+    # kept there.  dpkg is not told of the architecture and the system's
+    # package lists are left as they are.
+    apt=$build/apt
+    "$source/tools/apt-sources.sh" deb "$apt"
+    aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list"
+             -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+             -o "Dir::State::Lists=$apt/lists"
+             -o "Dir::Cache=$apt/cache"
+             -o "APT::Architectures=$arch"
+             -o "APT::Sandbox::User=root")
+    apt-get "${aptopts[@]}" -qq update ||
+        echo "cross.sh: some package lists could not be fetched" >&2
     rm -rf "$build/debs" "$sysroot"
     mkdir -p "$build/debs" "$sysroot"
-    (cd "$build/debs" && apt-get -o APT::Sandbox::User=root -qq download "${packages[@]/%/:$arch}")
+    (cd "$build/debs" && apt-get "${aptopts[@]}" -qq download "${packages[@]/%/:$arch}")
     for deb in "$build"/debs/*.deb; do
         dpkg-deb -x "$deb" "$sysroot"
     done
@@ -67,7 +73,7 @@ if [ ! -f "$build/module/CMakeCache.txt" ]; then
         -DTCLSH="$sysroot/usr/bin/tclsh8.6"
 fi
 cmake --build "$build/module" -j "$jobs"
-module=$build/module/libzoVormel13.so
+module=$(sed -n 's/^path=//p' "$build/module/module.txt")
 
 # ---- 3. the tables, run by the host's own tclsh ------------------------------
 # The C library, the loader and everything tclsh loads come from the sysroot

@@ -3,10 +3,9 @@
 #
 #   Unpacks the Debian source package PACKAGE into DIR (once: a later call
 #   finds it there) and prints the path of the unpacked tree.  The deb-src
-#   entries are derived from this machine's own apt sources (one-line
-#   sources.list files and deb822 .sources files alike) and kept, with their
-#   package lists, in a private apt state under DIR, so the system's apt
-#   configuration is neither read for writing nor changed.
+#   entries are derived from this machine's own apt sources (apt-sources.sh)
+#   and kept, with their package lists, in a private apt state under DIR, so
+#   the system's apt configuration is neither read for writing nor changed.
 set -euo pipefail
 
 package=$1
@@ -22,28 +21,7 @@ found() {
 found && exit 0
 
 apt="$dir/apt"
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-: >"$apt/sources.list"
-# One-line entries: each "deb" line again as "deb-src".
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt/sources.list"
-done
-# deb822 stanzas: those whose Types name "deb", with Types set to deb-src.
-for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk 'BEGIN { RS = "" }
-         { n = split($0, line, "\n"); keep = 0; text = ""
-           for (i = 1; i <= n; i++) {
-               if (line[i] ~ /^Types:/) {
-                   keep = (line[i] ~ /[:[:space:]]deb([[:space:]]|$)/)
-                   line[i] = "Types: deb-src"
-               }
-               text = text line[i] "\n"
-           }
-           if (keep) printf "%s\n", text }' \
-        "$file" >"$apt/sources.list.d/$(basename "$file")"
-done
+"$(dirname "$0")/apt-sources.sh" deb-src "$apt"
 
 aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list"
          -o "Dir::Etc::SourceParts=$apt/sources.list.d"

@@ -6,7 +6,7 @@
 #   Builds Tcl 9.0.4 and Thread 3.0.6 once from the archives in
 #   $TCL_SOURCES into BUILD/tcl (kept: a later run reuses them), unpacks the
 #   one tcllib 2.0 module the tests compare with (sha256) into BUILD/tcllib,
-#   builds the module against that Tcl in BUILD (BUILD/libtcl9zoVormel13.so)
+#   builds the module against that Tcl in BUILD (BUILD/module.txt names it)
 #   and runs there, in BUILD/tcl/bin/tclsh9.0: the tcltest files, the golden
 #   table and the unit tests (CTest), then the portable table.
 set -uo pipefail
@@ -18,15 +18,20 @@ prefix=$build/tcl
 tclsh=$prefix/bin/tclsh9.0
 started=$SECONDS
 
-for archive in tcl9.0.4-src.tar.xz thread3.0.6-src.tar.xz tcllib-2.0-src.tar.xz; do
-    if [ ! -f "${TCL_SOURCES:-}/$archive" ]; then
-        echo "make tcl9: $archive not in TCL_SOURCES=${TCL_SOURCES:-} (give the folder of the archives as TCL_SOURCES=dir)" >&2
-        exit 1
-    fi
-done
+# The archives are read only for what is not built or unpacked yet.
+need() {
+    local archive
+    for archive in "$@"; do
+        if [ ! -f "${TCL_SOURCES:-}/$archive" ]; then
+            echo "make tcl9: $archive not in TCL_SOURCES=${TCL_SOURCES:-} (give the folder of the archives as TCL_SOURCES=dir)" >&2
+            exit 1
+        fi
+    done
+}
 
 # Tcl 9.0.4 with Thread 3.0.6, unless both are there already.
 if [ ! -x "$tclsh" ] || [ ! -d "$prefix/lib/thread3.0.6" ]; then
+    need tcl9.0.4-src.tar.xz thread3.0.6-src.tar.xz
     log=$build/tcl.log
     rm -rf "$build/src" "$prefix"
     mkdir -p "$build/src"
@@ -51,6 +56,7 @@ fi
 # tcllib 2.0's sha256, which hash.test compares the digests with.
 tcllib=$build/tcllib
 if [ ! -f "$tcllib/tcllib-2.0/modules/sha1/pkgIndex.tcl" ]; then
+    need tcllib-2.0-src.tar.xz
     rm -rf "$tcllib" && mkdir -p "$tcllib"
     tar xJf "$TCL_SOURCES/tcllib-2.0-src.tar.xz" -C "$tcllib" --wildcards 'tcllib-2.0/modules/sha1/*' ||
         { echo "make tcl9: unpacking tcllib's sha256 failed" >&2; exit 1; }
@@ -64,10 +70,10 @@ if ! { [ -f "$build/CMakeCache.txt" ] && { [ -f "$build/build.ninja" ] || [ -f "
         { echo "make tcl9: configuring against Tcl 9 failed" >&2; exit 1; }
 fi
 targets=()
-[ "${2:-}" = module ] && targets=(--target zoVormel13)
+[ "${2:-}" = module ] && targets=(--target module)
 "$cmake" --build "$build" -j "$jobs" "${targets[@]}" || { echo "make tcl9: the build failed" >&2; exit 1; }
-module=$build/libtcl9zoVormel13.so
-[ -f "$module" ] || { echo "make tcl9: no $module after the build" >&2; exit 1; }
+module=$(sed -n 's/^path=//p' "$build/module.txt" 2>/dev/null)
+[ -n "$module" ] && [ -f "$module" ] || { echo "make tcl9: no $module after the build" >&2; exit 1; }
 [ "${2:-}" = module ] && exit 0
 
 failed=0

@@ -5,8 +5,9 @@
 #   under Wine:
 #   1. Tcl for Windows, built once from Debian's tcl8.6 source package into
 #      BUILDDIR/tcl (tclsh86.exe, tcl86.dll, libtclstub86.a);
-#   2. libzoVormel13.dll cross-built into BUILDDIR/module with the C++
-#      runtime linked in, and installed into that Tcl as lib/zoVormel1.3;
+#   2. the module's DLL (BUILDDIR/module/module.txt names it) cross-built
+#      into BUILDDIR/module with the C++ runtime linked in, and installed
+#      into that Tcl's lib/;
 #   3. checks of the DLL's tables: its imports are system DLLs only, its
 #      exports the two init procedures;
 #   4. under Wine (prefix BUILDDIR/wine): package require through the
@@ -57,7 +58,8 @@ if [ ! -f "$module/CMakeCache.txt" ]; then
 fi
 cmake --build "$module" -j "$jobs"
 cmake --install "$module" >/dev/null
-dll=$module/libzoVormel13.dll
+info() { sed -n "s/^$1=//p" "$module/module.txt"; }
+dll=$(info path)
 
 # The helper module of the script tests that makes an interpreter claim an
 # older Tcl version, where the tests have it.
@@ -102,13 +104,19 @@ if [ ! -d "$WINEPREFIX" ]; then
     tclsh "$(winpath /dev/null)" >/dev/null 2>&1 || true
 fi
 
-cat >"$build/require.tcl" <<'EOF'
+cat >"$build/require.tcl" <<EOF
+# What the build says it made.
+set want(version) {$(info version)}
+set want(file) {$(info file)}
+set want(folder) {$(info folder)}
+EOF
+cat >>"$build/require.tcl" <<'EOF'
 # The installed package, found by package require through Tcl's own lib/.
 set version [package require zoVormel]
 set index [package ifneeded zoVormel $version]
 set dll [file tail [lindex $index 1]]
 set found [file tail [file dirname [lindex $index 1]]]
-if {$version ne "1.3" || $dll ne "libzoVormel13.dll" || $found ne "zoVormel1.3"
+if {$version ne $want(version) || $dll ne $want(file) || $found ne $want(folder)
         || [checksum -size 32 123456789] != -873187034} {
     puts "FAILED package require: $version, $index"
     exit 1

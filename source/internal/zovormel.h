@@ -26,7 +26,7 @@
 #include <utility>
 
 #ifndef ZOVORMEL_VERSION
-#define ZOVORMEL_VERSION "1.3"
+#error "ZOVORMEL_VERSION comes from the build (project VERSION in CMakeLists.txt)"
 #endif
 #ifndef ZOVORMEL_TCL_MIN_VERSION
 #define ZOVORMEL_TCL_MIN_VERSION "8.3"

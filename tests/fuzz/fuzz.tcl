@@ -59,18 +59,20 @@ foreach {key value} $argv {
 if {[llength $argv] % 2} {
     fuzz::usage
 }
+source [file join [file dirname [info script]] .. module.tcl]
 if {$fuzz::opt(-library) eq ""} {
     if {[info exists env(ZOVORMEL_LIBRARY)]} {
         set fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
     } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set fuzz::opt(-library) [file join $env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
+        set fuzz::opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
     } else {
-        set fuzz::opt(-library) [file join [file dirname [info script]] .. .. build libzoVormel13.so]
+        set fuzz::opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
     }
 }
 set fuzz::opt(-library) [file normalize $fuzz::opt(-library)]
 expr {srand($fuzz::opt(-seed))}
 source [file join [file dirname [info script]] present.tcl]
+source [file join [file dirname [info script]] .. names.tcl]
 
 # ---- the words ---------------------------------------------------------------
 
@@ -1216,6 +1218,32 @@ proc fuzz::run {} {
     variable faults
 
     newChild
+    # The vocabulary and the functions are those of tests/names.tcl, the one
+    # list of what the library registers: a command or function that the
+    # fuzzer does not know, or one it knows that the list lacks, is a fault.
+    set known {}
+    foreach {cmd counts kinds rest pure} $vocabulary {
+        lappend known $cmd
+    }
+    set knownFunctions {}
+    foreach {name arity} $functions {
+        lappend knownFunctions $name
+    }
+    foreach {what list mine} [list command $::zvNames::commands $known \
+            function $::zvNames::functions $knownFunctions] {
+        foreach name $list {
+            if {$name ni $mine} {
+                puts "fuzz: $what $name: FAULT: not fuzzed"
+                incr faults
+            }
+        }
+        foreach name $mine {
+            if {$name ni $list} {
+                puts "fuzz: $what $name: FAULT: not in tests/names.tcl"
+                incr faults
+            }
+        }
+    }
     set targets {}
     foreach {cmd counts kinds rest pure} $vocabulary {
         if {![zvPresent $child $cmd]} {

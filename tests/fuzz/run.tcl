@@ -13,6 +13,7 @@
 #   the test suite; LD_PRELOAD and the sanitizer options are passed on.
 
 set here [file dirname [file normalize [info script]]]
+source [file join $here .. module.tcl]
 
 proc cores {} {
     if {![catch {exec nproc} n] && [string is integer -strict $n] && $n > 0} {
@@ -38,10 +39,10 @@ if {$opt(-library) eq "" && [info exists env(ZOVORMEL_LIBRARY)]} {
     set opt(-library) $env(ZOVORMEL_LIBRARY)
 }
 if {$opt(-library) eq "" && [info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-    set opt(-library) [file join $env(ZOVORMEL_BUILD_DIR) libzoVormel13.so]
+    set opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
 }
 if {$opt(-library) eq ""} {
-    set opt(-library) [file join $here .. .. build libzoVormel13.so]
+    set opt(-library) [zvModule [file join $here .. .. build] path]
 }
 set opt(-library) [file normalize $opt(-library)]
 

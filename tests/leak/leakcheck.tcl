@@ -1,6 +1,8 @@
 # leakcheck.tcl --
 #
-#   Calls each command of the library at least 200,000 times over a set of
+#   Calls each command and expr function of the library (every name of
+#   tests/names.tcl, which fails the check when one has no calls here) at
+#   least 200,000 times over a set of
 #   representative argument vectors (error paths included: bad lists, bad
 #   indices, failing scripts in try ... finally, refused variable stores;
 #   loop, do and try also inside coroutines, resumed to their end or
@@ -19,15 +21,19 @@ foreach {key value} $argv {
     }
     set opt($key) $value
 }
+source [file join [file dirname [info script]] .. module.tcl]
 if {$opt(-library) eq ""} {
     if {[info exists env(ZOVORMEL_LIBRARY)]} {
         set opt(-library) $env(ZOVORMEL_LIBRARY)
+    } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
+        set opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
     } else {
-        set opt(-library) [file join [file dirname [info script]] .. .. build libzoVormel13.so]
+        set opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
     }
 }
 set limitKiB 1024
 source [file join [file dirname [info script]] .. fuzz present.tcl]
+source [file join [file dirname [info script]] .. names.tcl]
 
 proc rssKiB {} {
     set f [open /proc/self/status]
@@ -275,6 +281,20 @@ set cases {
         {/#}
     }
 }
+# Each expr function, by its name with "()", the same way.
+append cases {
+    round2() {{expr {round2(7, 2)}} {expr {round2(7.5, 0.5)}} {expr {round2(1, 0)}} {expr {round2("x", 1)}}}
+    floor2() {{expr {floor2(-7, 2)}} {expr {floor2(7.5, 0.25)}} {expr {floor2(1)}}}
+    ceil2()  {{expr {ceil2(7, 2)}} {expr {ceil2(-7.5, 2.5)}} {expr {ceil2(1, {})}}}
+    min()    {{expr {min(3, 1, 2)}} {expr {min(1.5, 2)}} {expr {min()}} {expr {min("a", 1)}}}
+    max()    {{expr {max(3, 1, 2)}} {expr {max(1.5, 2**70)}} {expr {max("a")}}}
+    isdouble() {{expr {isdouble(1.0)}} {expr {isdouble(1)}} {expr {isdouble("x")}}}
+    isint()  {{expr {isint(1)}} {expr {isint(2**70)}} {expr {isint(1.5)}}}
+    isodd()  {{expr {isodd(3)}} {expr {isodd(2**70)}} {expr {isodd(1.5)}}}
+    iseven() {{expr {iseven(4)}} {expr {iseven(-1)}} {expr {iseven("x")}}}
+    pi()     {{expr {pi()}} {expr {pi(1)}}}
+    e()      {{expr {e()}} {expr {e(1)}}}
+}
 
 set child [interp create]
 load [file normalize $opt(-library)] Zovormel $child
@@ -307,9 +327,36 @@ if {"encrypt" in [interp eval $child {info commands encrypt}]} {
 
 set failed 0
 set checked 0
+# Every command of tests/names.tcl, the one list of what the library
+# registers, has its calls here, and nothing else has.
+set covered {}
+foreach {cmd calls} $cases {
+    lappend covered $cmd
+}
+set listed $zvNames::commands
+foreach name $zvNames::functions {
+    lappend listed $name\(\)
+}
+foreach cmd $listed {
+    if {[lsearch -exact $covered $cmd] < 0} {
+        puts [format "%-10s FAILED: no calls in the leak check" $cmd]
+        incr failed
+    }
+}
+foreach cmd $covered {
+    if {[lsearch -exact $listed $cmd] < 0} {
+        puts [format "%-10s FAILED: not in tests/names.tcl" $cmd]
+        incr failed
+    }
+}
 puts [format "%-10s %9s %12s %12s %10s" command calls "after warm-up" "at end" growth]
 foreach {cmd calls} $cases {
-    if {![zvPresent $child $cmd]} {
+    if {[string match *() $cmd]} {
+        set present [expr {[interp eval $child [list info commands ::tcl::mathfunc::[string range $cmd 0 end-2]]] ne ""}]
+    } else {
+        set present [zvPresent $child $cmd]
+    }
+    if {!$present} {
         puts [format "%-10s FAILED: not present" $cmd]
         set failed 1
         continue
@@ -338,5 +385,5 @@ foreach {cmd calls} $cases {
     flush stdout
 }
 interp delete $child
-puts "leakcheck: $checked commands checked, $failed over the limit of $limitKiB KiB"
+puts "leakcheck: $checked commands and functions checked, $failed failed (growth over $limitKiB KiB, or no calls for a name of tests/names.tcl)"
 exit [expr {$failed > 0}]

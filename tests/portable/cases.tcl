@@ -9,23 +9,33 @@
 
 # ---- the package --------------------------------------------------------
 
-case package {package present zoVormel} 1.3
-case commands {
+# The names are those of tests/names.tcl (read by run.tcl): a command there
+# that an interpreter lacks, or a function there without a call here, fails.
+case package {package present zoVormel} $zvVersionOfBuild
+case commands [string map [list @COMMANDS@ [list $zvNames::commands]] {
     set missing {}
-    foreach name {throw try complete decode linlist ldelete lextend lshrink
-            lchange lnext lprev lassign leval lstat lunion linter lminus
-            lmirror loop do fincr options hexdump encrypt decrypt checksum
-            hash /#} {
+    foreach name @COMMANDS@ {
         if {[info commands $name] == ""} {lappend missing $name}
     }
     set missing
-} {}
-case functions {
-    list [expr {round2(7, 2)}] [expr {floor2(7, 2)}] [expr {ceil2(7, 2)}] \
-        [expr {min(4, 2)}] [expr {max(4, 2)}] [expr {isdouble(1.0)}] \
-        [expr {isint(1)}] [expr {isodd(3)}] [expr {iseven(4)}] \
-        [expr {pi() == acos(-1)}] [expr {e() == exp(1)}]
-} {8 6 8 2 4 1 1 1 1 1 1}
+}] {}
+case functions [string map [list @FUNCTIONS@ [list $zvNames::functions]] {
+    array set call {
+        round2 {round2(7, 2)} floor2 {floor2(7, 2)} ceil2 {ceil2(7, 2)}
+        min {min(4, 2)} max {max(4, 2)} isdouble {isdouble(1.0)}
+        isint {isint(1)} isodd {isodd(3)} iseven {iseven(4)}
+        pi {pi() == acos(-1)} e {e() == exp(1)}
+    }
+    set got {}
+    foreach name @FUNCTIONS@ {
+        if {[info exists call($name)]} {
+            lappend got $name [expr $call($name)]
+        } else {
+            lappend got $name "no call in the table"
+        }
+    }
+    set got
+}] {round2 8 floor2 6 ceil2 8 min 2 max 4 isdouble 1 isint 1 isodd 1 iseven 1 pi 1 e 1}
 case comment {list [/#] [/# a {b c} [set x 1]] $x} {{} {} 1}
 
 # ---- expr functions -------------------------------------------------------

@@ -25,11 +25,14 @@ cmake=${CMAKE:-cmake}
 versions=(8.2.3 8.3.5 8.4.20 8.5.19)
 started=$SECONDS
 
-module=$(ls "$build"/libzoVormel*.so 2>/dev/null | head -n 1)
-if [ -z "$module" ]; then
+# The module, its version and its install folder, as the build names them.
+info() { sed -n "s/^$2=//p" "$1/module.txt" 2>/dev/null; }
+module=$(info "$build" path)
+if [ -z "$module" ] || [ ! -f "$module" ]; then
     echo "make compat: no module in $build (make builds it)" >&2
     exit 1
 fi
+version=$(info "$build" version)
 
 # Builds one Tcl release into $compat/tcl$1 unless it is there already.
 build_tcl() {
@@ -62,9 +65,12 @@ if [ -n "${TCLSH_COMPAT:-}" ]; then
         runs+=("$named $module")
     done
 else
+    # An archive is needed only for a release not built yet: with all of
+    # them cached, none is.
     missing=()
     for v in "${versions[@]}"; do
-        [ -f "${TCL_SOURCES:-}/tcl$v-src.tar.xz" ] || missing+=("tcl$v-src.tar.xz")
+        [ -x "$compat/tcl$v/bin/tclsh${v%.*}" ] || [ -f "${TCL_SOURCES:-}/tcl$v-src.tar.xz" ] ||
+            missing+=("tcl$v-src.tar.xz")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "make compat: no older Tcl to test with: ${missing[*]} not in TCL_SOURCES=${TCL_SOURCES:-}" >&2
@@ -88,9 +94,9 @@ else
     "$cmake" -S "$root" -B "$compat/older" -DCMAKE_BUILD_TYPE=Release -DZOVORMEL_TESTS=OFF \
         -DZOVORMEL_TCL_MIN_VERSION=8.2 -DTCL_INCLUDE_DIR="$tcl82/include" \
         -DTCL_STUB_LIBRARY="$tcl82/lib/libtclstub8.2.a" >"$compat/older.log" 2>&1 &&
-        "$cmake" --build "$compat/older" -j "$jobs" --target "${MODULE:-zoVormel13}" >>"$compat/older.log" 2>&1 ||
+        "$cmake" --build "$compat/older" -j "$jobs" --target module >>"$compat/older.log" 2>&1 ||
         { echo "make compat: the older build failed, see $compat/older.log" >&2; cat "$compat/older.log" >&2; exit 1; }
-    older=$(ls "$compat"/older/libzoVormel*.so | head -n 1)
+    older=$(info "$compat/older" path)
     runs+=("$compat/tcl8.2.3/bin/tclsh8.2 $module"
            "$compat/tcl8.3.5/bin/tclsh8.3 $module"
            "$compat/tcl8.4.20/bin/tclsh8.4 $module"
@@ -111,9 +117,10 @@ if [ -z "${TCLSH_COMPAT:-}" ]; then
     TCL_SOURCES="$TCL_SOURCES" JOBS="$jobs" CMAKE="$cmake" "$root/tools/tcl9.sh" "$tcl9" module ||
         { echo "make compat: the Tcl 9 build failed" >&2; exit 1; }
     tcl9=$(cd "$tcl9" && pwd)
-    runs+=("$tcl9/tcl/bin/tclsh9.0 $tcl9/libtcl9zoVormel13.so")
+    module9=$(info "$tcl9" path)
+    runs+=("$tcl9/tcl/bin/tclsh9.0 $module9")
     refusals=("$tcl9/tcl/bin/tclsh9.0 $module 8.x"
-              "$tclsh $tcl9/libtcl9zoVormel13.so 9.0")
+              "$tclsh $module9 9.0")
 fi
 
 failed=0
@@ -141,25 +148,26 @@ done
 if [ -n "${tcl9:-}" ]; then
     inst=$compat/install
     rm -rf "$inst"
-    # The manifest of a real make install is kept as it was.
-    manifest=$build/install_manifest.txt
-    [ -f "$manifest" ] && cp "$manifest" "$compat/install_manifest.saved"
-    ZOVORMEL_OTHER_MODULES="$tcl9/libtcl9zoVormel13.so" "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
+    # Its own prefix gives it a record of its own (a real make install
+    # keeps its record), removed with the uninstall below.
+    ZOVORMEL_OTHER_MODULES="$module9" "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
     installed=$?
-    rm -f "$manifest"
-    [ -f "$compat/install_manifest.saved" ] && mv "$compat/install_manifest.saved" "$manifest"
     if [ $installed -eq 0 ]; then
         dir=$(dirname "$(find "$inst" -name pkgIndex.tcl | head -n 1)")
         for sh in "$compat/tcl8.3.5/bin/tclsh8.3" "$compat/tcl8.4.20/bin/tclsh8.4" "$compat/tcl8.5.19/bin/tclsh8.5" \
                   "$tclsh" "$tcl9/tcl/bin/tclsh9.0"; do
             got=$(printf 'lappend auto_path %s\nputs [package require zoVormel]/[lmirror {a b}]\n' "$(dirname "$dir")" | "$sh" 2>&1)
-            if [ "$got" = "1.3/b a" ]; then
+            if [ "$got" = "$version/b a" ]; then
                 echo "== $sh: package require zoVormel from $dir: $got"
             else
                 echo "FAILED install: $sh says \"$got\"" >&2
                 failed=1
             fi
         done
+        # The uninstall removes it all, the folders it made too.
+        DESTDIR= "$cmake" -DBUILD="$build" -DPREFIX="$inst" -P "$root/tools/install-record.cmake" \
+            >>"$compat/install.log" 2>&1 && [ ! -e "$inst" ] ||
+            { echo "FAILED uninstall from $inst, see $compat/install.log" >&2; failed=1; }
     else
         echo "FAILED install into $inst, see $compat/install.log" >&2
         failed=1

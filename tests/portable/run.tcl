@@ -141,6 +141,11 @@ if {[catch {load $zvLibrary Zovormel} message]} {
     incr zvFailed
     zvTotals
 }
+# The version of the build that made LIBRARY (module.txt beside it) and the
+# names of the library (tests/names.tcl), which the cases check.
+source [file join $zvHere .. module.tcl]
+source [file join $zvHere .. names.tcl]
+set zvVersionOfBuild [zvModuleBeside $zvLibrary version]
 source [file join $zvHere cases.tcl]
 
 # This interpreter, which loaded the module first, then a second one and

@@ -1,0 +1,30 @@
+# module.tcl --
+#
+#   What the build says about the module it made: the module.txt that CMake
+#   writes into each build folder ("key=value" lines: version, target, file,
+#   path, file8, file9, folder, tcl).  The scripts take the module's name
+#   and version from there, never from a copy of their own.  Written for
+#   Tcl 8.2 and later (the portable table reads it too).
+#
+#     zvModule dir key        the value of key in dir/module.txt
+#     zvModuleBeside file key the same, for the build folder that holds file
+
+proc zvModule {dir key} {
+    set path [file join $dir module.txt]
+    if {[catch {open $path r} f]} {
+        error "no module.txt in \"$dir\": not a build folder of the module"
+    }
+    set text [read $f]
+    close $f
+    foreach line [split $text \n] {
+        set at [string first = $line]
+        if {$at > 0 && [string compare [string range $line 0 [expr {$at - 1}]] $key] == 0} {
+            return [string range $line [expr {$at + 1}] end]
+        }
+    }
+    error "module.txt in \"$dir\" has no $key"
+}
+
+proc zvModuleBeside {file key} {
+    zvModule [file dirname $file] $key
+}
