@@ -8,7 +8,6 @@
 #include "internal/zovormel.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace zv::binary {
 
@@ -144,10 +143,6 @@ int BetweenBlocks(Tcl_Interp *interp)
     return code;
 }
 
-struct BufferFree {
-    void operator()(char *p) const noexcept { Tcl_Free(p); }
-};
-
 // A reference to a channel (see Tcl_RegisterChannel with no interpreter),
 // released with the close of the channel when it was the last one.
 class ChannelHold {
@@ -160,6 +155,25 @@ class ChannelHold {
   private:
     Tcl_Channel chan_;
 };
+
+// Closes a file that was read to its end, as [close] would: a failed close
+// (the driver's error, else the POSIX error) is the command's error, with
+// Tcl's message and errorCode, and a message's trailing newline removed.
+// Paths that fail earlier close with no interpreter, keeping their error.
+int CloseFile(Tcl_Interp *interp, Tcl_Channel chan)
+{
+    Tcl_ResetResult(interp);
+    if (Tcl_Close(interp, chan) == TCL_OK) {
+        return TCL_OK;
+    }
+    Tcl_Obj *result = Tcl_GetObjResult(interp);
+    std::string_view message = StringOf(result);
+    if (!message.empty() && message.back() == '\n') {
+        ObjRef trimmed(Tcl_NewStringObj(message.data(), static_cast<Tcl_Size>(message.size() - 1)));
+        Tcl_SetObjResult(interp, trimmed.get());
+    }
+    return TCL_ERROR;
+}
 
 int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *context)
 {
@@ -179,16 +193,23 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
         Tcl_Close(nullptr, chan);
         return TCL_ERROR;
     }
-    std::unique_ptr<char, BufferFree> buffer(static_cast<char *>(Tcl_Alloc(kBlockSize)));
+    // The block is taken with Tcl_AttemptAlloc: when it cannot be had, the
+    // command fails with the library's out-of-memory error instead of
+    // ending the process.
+    Scratch<char> buffer;
+    if (!buffer.allocate(kBlockSize)) {
+        Tcl_Close(nullptr, chan);
+        return OutOfMemory(interp);
+    }
     for (;;) {
-        const Tcl_Size count = Tcl_Read(chan, buffer.get(), kBlockSize);
+        const Tcl_Size count = Tcl_Read(chan, buffer.data(), kBlockSize);
         if (count < 0) {
             const int result = ReadError(interp, chan, name);
             Tcl_Close(nullptr, chan);
             return result;
         }
         if (count > 0) {
-            consume(context, reinterpret_cast<const std::uint8_t *>(buffer.get()), static_cast<std::size_t>(count));
+            consume(context, reinterpret_cast<const std::uint8_t *>(buffer.data()), static_cast<std::size_t>(count));
         }
         // Binary: a short block is the end of the file, and no character
         // is left behind at the end.
@@ -200,8 +221,7 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
             return code;
         }
     }
-    Tcl_Close(nullptr, chan);
-    return TCL_OK;
+    return CloseFile(interp, chan);
 }
 
 // A read that the channel's buffer alone satisfies clears [eof], which

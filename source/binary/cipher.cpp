@@ -47,6 +47,27 @@ int ReadCipherArgs(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], CipherAr
     return args.data != nullptr ? TCL_OK : TCL_ERROR;
 }
 
+/* A new, unshared byte array of size bytes (their values undefined, their
+ * address in *bytes), or
+ * nullptr when that much memory cannot be had.  Tcl_SetByteArrayLength ends
+ * the process when its memory cannot be had, and Tcl has no form of it that
+ * fails instead: the room (with some to spare for the array's header) is
+ * first asked for with Tcl_AttemptAlloc and given back, and only then taken
+ * by the byte array.  Results of up to 2 GiB are built this way. */
+Tcl_Obj *AttemptByteArray(Tcl_Size size, unsigned char **bytes)
+{
+    constexpr std::size_t kHeaderRoom = 64;
+    {
+        Scratch<unsigned char> probe;
+        if (!probe.allocate(static_cast<std::size_t>(size) + kHeaderRoom)) {
+            return nullptr;
+        }
+    }
+    Tcl_Obj *result = Tcl_NewObj();
+    *bytes = Tcl_SetByteArrayLength(result, size);
+    return result;
+}
+
 }  // namespace
 
 /*
@@ -79,8 +100,11 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(frame, frameSize));
         return TCL_OK;
     }
-    Tcl_Obj *result = Tcl_NewObj();
-    unsigned char *frame = Tcl_SetByteArrayLength(result, frameSize);
+    unsigned char *frame = nullptr;
+    Tcl_Obj *result = AttemptByteArray(frameSize, &frame);
+    if (result == nullptr) {
+        return OutOfMemory(interp);
+    }
     zv::xtea::EncryptFrame(args.keyWords, data, static_cast<int>(length), frame);
     Tcl_SetObjResult(interp, result);
     return TCL_OK;
@@ -122,8 +146,11 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     // Deciphered straight into the result's bytes: room for everything after
     // the length word, cut to the recorded length.
-    ObjRef result(Tcl_NewObj());
-    unsigned char *buffer = Tcl_SetByteArrayLength(result.get(), length - 4);
+    unsigned char *buffer = nullptr;
+    ObjRef result(AttemptByteArray(length - 4, &buffer));
+    if (!result) {
+        return OutOfMemory(interp);
+    }
     const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, buffer);
     if (plainLength < 0) {
         SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});

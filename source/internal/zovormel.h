@@ -265,14 +265,10 @@ const zv::version::Features &TclFeatures() noexcept;
 
 /* ---- expr functions ------------------------------------------------------ */
 
-/* The Tcl_MathProc procedures that interpreters before Tcl 8.5 call (client
- * data selects the variant). */
+/* The Tcl_MathProc that interpreters before Tcl 8.5 call, for every
+ * function; the client data is the zv::math::Function as an integer. */
 #if ZOVORMEL_HAVE_MATH_PROC
-int RoundToStepFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
-int MinMaxFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
-int TypeTestFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
-int ParityFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
-int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
+int MathValueFunc(ClientData function, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 #endif
 
 /* ::tcl::mathfunc::NAME from Tcl 8.5 on; the client data is the

@@ -419,6 +419,76 @@ void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string
     }
 }
 
+/* The keys of the distinct strings of elems (after their first skip bytes,
+ * which all of them share), in the order they first come, into members,
+ * each put into table with its number there.  Returns their number. */
+std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::MemberTable &table,
+                           zv::sset::Key *members)
+{
+    std::size_t size = 0;
+    MemberTie memberTie{elems.data(), members, elems.data()};
+    zv::sset::Tie tie{CompareMember, &memberTie};
+    ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+        auto member = static_cast<std::uint32_t>(size);
+        if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
+            members[size++] = key;
+        }
+    });
+    return size;
+}
+
+/* Marks the members that the elements of other hold: each element is
+ * looked up in table (after the skip bytes that every member begins with,
+ * first; an element without them is no member). */
+void MarkMembers(std::span<Tcl_Obj *const> elems, const zv::sset::Key *members, std::span<Tcl_Obj *const> other,
+                 std::size_t skip, std::string_view first, const zv::sset::MemberTable &table,
+                 zv::sset::MemberMarks &marks)
+{
+    MemberTie memberTie{elems.data(), members, other.data()};
+    zv::sset::Tie tie{CompareMember, &memberTie};
+    zv::sset::MemberMarks::ListMarking marking = marks.startList();
+    ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+        if (key.length == KeyedBatch::kForeign) {
+            return;
+        }
+        std::uint32_t member = table.find(key, hash, tie);
+        if (member != zv::sset::MemberTable::kAbsent) {
+            marking.see(member);
+        }
+    });
+    marks.endList(marking);
+}
+
+/* The lists of objv[1] to objv[objc - 1] are read in place, as Tcl's own
+ * list commands read them (their list forms are kept for later use), left
+ * to right, so that the first one that is not a list is the error; the
+ * first one's elements go to *firstPtr. */
+int SplitLists(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], std::span<Tcl_Obj *const> *firstPtr)
+{
+    if (SplitList(interp, objv[1], firstPtr) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    std::span<Tcl_Obj *const> other;
+    for (int i = 2; i < objc; ++i) {
+        if (SplitList(interp, objv[i], &other) != TCL_OK) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
+}
+
+/* Sets as the result the elements of elems, sorted without repeats (keys
+ * after the first skip bytes, which all of them share). */
+int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_t skip)
+{
+    SmallRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    if (keys.data() == nullptr) {
+        return NoMemory(interp);
+    }
+    std::size_t size = SortedKeys(elems, skip, keys.data(), true);
+    return SetResultList(interp, elems, {keys.data(), size});
+}
+
 }  // namespace
 
 int CompareObjStrings(const void *first, const void *second)
@@ -451,15 +521,10 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
     if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    SmallRoom<zv::sset::Key, 64> keys(2 * elems.size());
-    if (keys.data() == nullptr) {
-        return NoMemory(interp);
-    }
     zv::sset::CommonStart common;
     SeeCommonStart(elems, &common);
-    std::size_t count = SortedKeys(elems, common.length(), keys.data(), true);
     // The new list takes its own references before the joined texts go.
-    return SetResultList(interp, elems, {keys.data(), count});
+    return SetSortedSet(interp, elems, common.length());
 }
 
 /*
@@ -480,22 +545,14 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     }
     bool intersect = clientData != nullptr;
 
-    // The lists are read in place, as Tcl's own list commands read them
-    // (their list forms are kept for later use), and never reordered.
     // Nothing here runs a script, so the first list's elements, which the
     // members refer to, stay held by that list until the result takes
     // them; reading a later list as a list changes only that argument's
     // internal form, and reading an element's string never changes a
-    // list's.  Every list is read first, left to right, so that the first
-    // one that is not a list is the error.
+    // list's.  The lists are never reordered.
     std::span<Tcl_Obj *const> elems, other;
-    if (SplitList(interp, objv[1], &elems) != TCL_OK) {
+    if (SplitLists(interp, objc, objv, &elems) != TCL_OK) {
         return TCL_ERROR;
-    }
-    for (int i = 2; i < objc; ++i) {
-        if (SplitList(interp, objv[i], &other) != TCL_OK) {
-            return TCL_ERROR;
-        }
     }
     zv::sset::CommonStart common;
     SeeCommonStart(elems, &common);
@@ -505,13 +562,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
         return NoMemory(interp);
     }
     if (objc == 2 || n == 0) {
-        // The first list alone, sorted without repeats.
-        SmallRoom<zv::sset::Key, 64> keys(2 * n);
-        if (keys.data() == nullptr) {
-            return NoMemory(interp);
-        }
-        std::size_t size = SortedKeys(elems, skip, keys.data(), true);
-        return SetResultList(interp, elems, {keys.data(), size});
+        return SetSortedSet(interp, elems, skip);  // the first list alone
     }
 
     // The distinct strings of the first list (its members) go into a hash
@@ -519,67 +570,29 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // after the bytes that all strings of the first list share (so a string
     // of a further list that lacks them is no member), and the table holds
     // the member numbers.  Each element of a further list is looked up
-    // there and marks the member it finds: linter counts, in each member,
-    // the further lists that held it so far (a member is left while its
-    // count is the number of lists read); lminus marks each member found in
-    // any of them.  Only the members left are sorted, at the end; the second
-    // half of members is the sort's scratch room.
+    // there and marks the member it finds.  Only the members left are
+    // sorted, at the end; the second half of members is the sort's scratch
+    // room.
     std::size_t slotCount = 1;
     while (slotCount < 2 * n) {
         slotCount *= 2;
     }
     SmallRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
-    SmallRoom<std::uint32_t, 32> marks(n);
-    if (slots.data() == nullptr || members.data() == nullptr || marks.data() == nullptr) {
+    SmallRoom<std::uint32_t, 32> markRoom(n);
+    if (slots.data() == nullptr || members.data() == nullptr || markRoom.data() == nullptr) {
         return NoMemory(interp);
     }
     zv::sset::MemberTable table(slots.span());
-    std::size_t size = 0;
-    {
-        MemberTie memberTie{elems.data(), members.data(), elems.data()};
-        zv::sset::Tie tie{CompareMember, &memberTie};
-        ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
-            auto member = static_cast<std::uint32_t>(size);
-            if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
-                members[size++] = key;
-            }
-        });
-    }
-    std::fill(marks.data(), marks.data() + size, 0u);
+    std::size_t size = CollectMembers(elems, skip, table, members.data());
+    zv::sset::MemberMarks marks({markRoom.data(), size}, intersect);
     std::string_view first = StringOf(elems[0]).substr(0, skip);
-    std::size_t left = size;
-    std::uint32_t round = 0;
-    for (int i = 2; i < objc && left != 0; ++i) {
+    for (int i = 2; i < objc && marks.left() != 0; ++i) {
         SplitList(nullptr, objv[i], &other);
-        MemberTie memberTie{elems.data(), members.data(), other.data()};
-        zv::sset::Tie tie{CompareMember, &memberTie};
-        std::size_t found = 0;
-        ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
-            if (key.length == KeyedBatch::kForeign) {
-                return;
-            }
-            std::uint32_t p = table.find(key, hash, tie);
-            if (p == zv::sset::MemberTable::kAbsent) {
-                return;
-            }
-            std::uint32_t mark = marks[p];
-            bool counts = intersect ? mark == round : mark == 0;
-            marks[p] = counts ? round + 1 : mark;
-            found += counts;
-        });
-        left = intersect ? found : left - found;
-        ++round;
+        MarkMembers(elems, members.data(), other, skip, first, table, marks);
     }
 
     // The members left, sorted.
-    std::uint32_t keep = intersect ? round : 0;
-    std::size_t kept = 0;
-    if (left != 0) {
-        for (std::size_t p = 0; p < size; ++p) {
-            members[kept] = members[p];
-            kept += marks[p] == keep;
-        }
-    }
+    std::size_t kept = marks.keepLeft(std::span<zv::sset::Key>(members.data(), size));
     ElementTie elementTie{elems.data(), elems.data()};
     zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::sortKeys({members.data(), kept}, {members.data() + n, kept}, tie);

@@ -240,6 +240,84 @@ class MemberTable {
     std::size_t mask_;
 };
 
+// The marks that linter and lminus put on the members of a set (the
+// distinct strings of their first list, numbered from 0) as each further
+// list is read in turn, and the members that the marks keep.  linter keeps
+// a member that every list read so far holds: its mark counts the lists in
+// a row, from the first, that held it.  lminus keeps a member that none of
+// them holds: its mark is set by the first list that does.  A list may hold
+// a member any number of times.  Each list is read as
+//     auto list = marks.startList();  list.see(member) ...;  marks.endList(list);
+class MemberMarks {
+  public:
+    // One mark per member, in room of the caller's; all members are kept
+    // before the first list.
+    MemberMarks(std::span<std::uint32_t> marks, bool intersect) noexcept
+        : marks_(marks), left_(marks.size()), intersect_(intersect)
+    {
+        std::fill(marks_.begin(), marks_.end(), 0u);
+    }
+
+    // The marking by one list, taken when the list is started and handed
+    // back when it is done (a value of plain fields, which a compiler keeps
+    // in registers while the list is read).
+    struct ListMarking {
+        std::uint32_t *marks;
+        std::uint32_t counted;  // the mark of a member that counts when seen
+        std::uint32_t next;     // its mark after that
+        std::size_t found = 0;  // members that counted
+
+        // The list holds member.  Without a branch: whether a member counts
+        // (its first time in this list, or not) follows no pattern.
+        void see(std::uint32_t member) noexcept
+        {
+            std::uint32_t mark = marks[member];
+            std::uint32_t counts = mark == counted;
+            marks[member] = mark ^ ((mark ^ next) & (0u - counts));
+            found += counts;
+        }
+    };
+    ListMarking startList() const noexcept
+    {
+        const auto lists = static_cast<std::uint32_t>(lists_);
+        return ListMarking{marks_.data(), intersect_ ? lists : 0u, lists + 1};
+    }
+    void endList(const ListMarking &list) noexcept
+    {
+        left_ = intersect_ ? list.found : left_ - list.found;
+        ++lists_;
+    }
+    // The members kept after the lists read so far: once none is, no list
+    // can bring one back.
+    std::size_t left() const noexcept { return left_; }
+    bool kept(std::uint32_t member) const noexcept
+    {
+        return marks_[member] == (intersect_ ? static_cast<std::uint32_t>(lists_) : 0u);
+    }
+    // Moves the entries of the kept members (items[m] is member m's) to the
+    // front of items, in member order, and returns their number.
+    template <class T>
+    std::size_t keepLeft(std::span<T> items) const noexcept
+    {
+        std::size_t kept = 0;
+        if (left_ == 0) {
+            return 0;
+        }
+        const std::uint32_t keep = intersect_ ? static_cast<std::uint32_t>(lists_) : 0u;
+        for (std::size_t m = 0; m < marks_.size(); ++m) {
+            items[kept] = items[m];
+            kept += marks_[m] == keep;
+        }
+        return kept;
+    }
+
+  private:
+    std::span<std::uint32_t> marks_;
+    std::size_t left_;
+    std::size_t lists_ = 0;  // lists read (fewer than 2^32: Tcl's word counts)
+    bool intersect_;
+};
+
 }  // namespace zv::sset
 
 #endif

@@ -72,28 +72,6 @@ static_assert(sizeof(Tcl_Value) == sizeof(record::Before84) &&
               offsetof(Tcl_Value, doubleValue) == offsetof(record::Before84, doubleValue));
 #endif
 
-int CallWithValues(Function f, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
-{
-    static const record::Layout layout = record::layoutFor(TclFeatures().valueRecordsWide);
-    const auto *records = reinterpret_cast<const unsigned char *>(args);
-    Number numbers[2];
-    for (int i = 0; i < zv::math::argumentCount(f); ++i) {
-        numbers[i] = record::read(records, i, layout);
-    }
-    Outcome outcome = zv::math::evaluate(f, numbers);
-    if (outcome.status != Status::Ok) {
-        return ReportFailure(interp, outcome.status);
-    }
-    if (!record::write(reinterpret_cast<unsigned char *>(result), outcome.value, layout)) {
-        return TooLarge(interp);
-    }
-    return TCL_OK;
-}
-
-Function Variant(Function first, ClientData clientData)
-{
-    return static_cast<Function>(static_cast<int>(first) + IntFromClientData(clientData));
-}
 #endif
 
 /* ---- argument objects (Tcl 8.5 and later) ---------------------------------- */
@@ -250,36 +228,27 @@ int MathFuncObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj 
 
 #if ZOVORMEL_HAVE_MATH_PROC
 /*
- * The Tcl_MathProc procedures, one per family; the client data picks the
- * variant, in the order of zv::math::Function.
- *   round2(x, step), floor2(x, step), ceil2(x, step)   (0, 1, 2)
- *   min(x, y), max(x, y)                               (0, 1)
- *   isdouble(x), isint(x)                              (0, 1)
- *   isodd(n), iseven(n)                                (0, 1)
- *   pi(), e()                                          (0, 1)
+ * NAME(arg, ...) in interpreters before Tcl 8.5  (the client data is the
+ * function, as for MathFuncObjCmd)
+ *   The Tcl_MathProc of every function: the argument records are read and
+ *   the result written in the running interpreter's layout.
  */
-int RoundToStepFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
+int MathValueFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
 {
-    return CallWithValues(Variant(Function::Round2, clientData), interp, args, result);
-}
-
-int MinMaxFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
-{
-    return CallWithValues(Variant(Function::Min, clientData), interp, args, result);
-}
-
-int TypeTestFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
-{
-    return CallWithValues(Variant(Function::IsDouble, clientData), interp, args, result);
-}
-
-int ParityFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
-{
-    return CallWithValues(Variant(Function::IsOdd, clientData), interp, args, result);
-}
-
-int ConstantFunc(ClientData clientData, Tcl_Interp *interp, Tcl_Value *args, Tcl_Value *result)
-{
-    return CallWithValues(Variant(Function::Pi, clientData), interp, args, result);
+    static const record::Layout layout = record::layoutFor(TclFeatures().valueRecordsWide);
+    auto function = static_cast<Function>(IntFromClientData(clientData));
+    const auto *records = reinterpret_cast<const unsigned char *>(args);
+    Number numbers[2];
+    for (int i = 0; i < zv::math::argumentCount(function); ++i) {
+        numbers[i] = record::read(records, i, layout);
+    }
+    Outcome outcome = zv::math::evaluate(function, numbers);
+    if (outcome.status != Status::Ok) {
+        return ReportFailure(interp, outcome.status);
+    }
+    if (!record::write(reinterpret_cast<unsigned char *>(result), outcome.value, layout)) {
+        return TooLarge(interp);
+    }
+    return TCL_OK;
 }
 #endif

@@ -77,6 +77,165 @@ struct SpecObjects {
     Tcl_Obj **allowed = nullptr;  // valid until a script runs
 };
 
+/* The specs of one call as the rules read them, with the objects that the
+ * stores and messages use: spec k is specs[k], its name names[k] and its
+ * objects objects[k], for the first converted specs. */
+struct SpecTable {
+    explicit SpecTable(std::size_t count) noexcept : objects(count), specs(count), names(count) {}
+    bool ok() const noexcept { return objects.ok() && specs.ok() && names.ok(); }
+
+    Room<SpecObjects, 16> objects;
+    Room<Spec, 16> specs;
+    Room<std::string_view, 16> names;
+    std::size_t converted = 0;
+    std::size_t allowedTotal = 0;  // allowed values of all converted specs
+};
+
+/* Converts the specs, in order, up to the first that is not a list or is
+ * malformed (the rules look no further).  Their elements are held by held;
+ * each spec's allowed values are counted here and pointed at their strings
+ * by SetViews. */
+void ConvertSpecs(Tcl_Obj *const *specObjs, std::size_t specCount, SpecTable &table, Held &held)
+{
+    while (table.converted < specCount) {
+        const std::size_t k = table.converted;
+        Tcl_Size elementCount;
+        Tcl_Obj **elems;
+        Spec &spec = table.specs[k];
+        spec = Spec{};
+        SpecObjects &own = table.objects[k];
+        own = SpecObjects{};
+        if (Tcl_ListObjGetElements(nullptr, specObjs[k], &elementCount, &elems) != TCL_OK) {
+            spec.elements = zv::options::kNotAList;
+            table.names[table.converted++] = {};
+            return;
+        }
+        // More than three elements is malformed, however many.
+        spec.elements = static_cast<int>(std::min<Tcl_Size>(elementCount, 4));
+        if (elementCount >= 1 && elementCount <= 3) {
+            own.name = held.hold(elems[0]);
+            if (elementCount >= 2) {
+                own.values = held.hold(elems[1]);
+                spec.values = StringOf(own.values);
+            }
+            if (elementCount == 3) {
+                own.fallback = held.hold(elems[2]);
+            }
+        }
+        table.names[k] = own.name ? StringOf(own.name) : std::string_view{};
+        ++table.converted;
+        if (elementCount < 1 || elementCount > 3) {
+            return;
+        }
+        if (own.values && spec.values != "*") {
+            Tcl_Size allowedCount;
+            if (Tcl_ListObjGetElements(nullptr, own.values, &allowedCount, &own.allowed) == TCL_OK) {
+                table.allowedTotal += static_cast<std::size_t>(allowedCount);
+                // Pointed at the strings by SetViews, once there is room.
+                spec.allowed = std::span<const std::string_view>(static_cast<const std::string_view *>(nullptr),
+                                                                 static_cast<std::size_t>(allowedCount));
+            }
+        }
+    }
+}
+
+/* The strings of the words and then of each spec's allowed values, in one
+ * block (views has room for words.size() + table.allowedTotal), and the
+ * specs' allowed values pointed at theirs. */
+void SetViews(std::span<Tcl_Obj *const> words, SpecTable &table, std::string_view *views)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        views[i] = StringOf(words[i]);
+    }
+    std::size_t next = words.size();
+    for (std::size_t k = 0; k < table.converted; ++k) {
+        Spec &spec = table.specs[k];
+        if (spec.allowed) {
+            std::size_t n = spec.allowed->size();
+            for (std::size_t j = 0; j < n; ++j) {
+                views[next + j] = StringOf(table.objects[k].allowed[j]);
+            }
+            spec.allowed = std::span<const std::string_view>(views + next, n);
+            next += n;
+        }
+    }
+}
+
+/* Makes the plan's stores into the array varName, in order.  The values are
+ * held before the first store runs any trace.  Stops at the first store
+ * refused, with the interpreter's message. */
+int MakeStores(Tcl_Interp *interp, Tcl_Obj *varName, std::span<const Store> stores, const SpecTable &table,
+               Tcl_Obj *const *words, Held &held)
+{
+    Room<Tcl_Obj *, 32> values(stores.size());
+    if (!values.ok()) {
+        return OutOfMemory(interp);
+    }
+    for (std::size_t s = 0; s < stores.size(); ++s) {
+        const Store &store = stores[s];
+        const SpecObjects &own = table.objects[static_cast<std::size_t>(store.spec)];
+        Tcl_Obj *value = nullptr;
+        switch (store.what) {
+        case Store::Default: value = own.fallback; break;
+        case Store::Flag: value = Tcl_NewStringObj("1", 1); break;
+        case Store::Word: value = words[store.index]; break;
+        case Store::Allowed: value = own.allowed[store.index]; break;
+        }
+        values[s] = held.hold(value);
+    }
+    for (std::size_t s = 0; s < stores.size(); ++s) {
+        Tcl_Obj *name = table.objects[static_cast<std::size_t>(stores[s].spec)].name;
+        if (Tcl_ObjSetVar2(interp, varName, name, values[s], TCL_LEAVE_ERR_MSG) == nullptr) {
+            return TCL_ERROR;
+        }
+    }
+    return TCL_OK;
+}
+
+/* The plan's error, with the messages of the calls whose rules it follows. */
+int ReportError(Tcl_Interp *interp, const Plan &plan, const SpecTable &table, Tcl_Obj *const *specObjs,
+                Tcl_Obj *const *words)
+{
+    Tcl_Size count, index;
+    Tcl_Obj **elems;
+    switch (plan.error) {
+    case Error::None:
+        break;
+    case Error::SpecNotAList:
+        Tcl_ListObjGetElements(interp, specObjs[plan.at], &count, &elems);
+        return TCL_ERROR;
+    case Error::MalformedSpec:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
+        return SetErrorMessage(interp, "At least one option spec is malformed");
+    case Error::BadOption: {
+        Room<Tcl_Obj *, 16> nameObjs(table.converted);
+        if (!nameObjs.ok()) {
+            return OutOfMemory(interp);
+        }
+        for (std::size_t k = 0; k < table.converted; ++k) {
+            nameObjs[k] = table.objects[k].name;
+        }
+        GetIndexFromNames(interp, words[plan.at], {nameObjs.data(), table.converted}, "option", &index);
+        return TCL_ERROR;
+    }
+    case Error::MissingValue:
+        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "MISSING",
+                              Tcl_GetString(table.objects[static_cast<std::size_t>(plan.spec)].name)});
+        return SetErrorMessage(interp, "Missing argument for last option");
+    case Error::ValuesNotAList:
+    case Error::BadValue: {
+        // Read again: a trace run by a store may have shimmered the values.
+        Tcl_Obj *valuesObj = table.objects[static_cast<std::size_t>(plan.spec)].values;
+        if (Tcl_ListObjGetElements(interp, valuesObj, &count, &elems) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        GetIndexFromNames(interp, words[plan.at], {elems, static_cast<std::size_t>(count)}, "value", &index);
+        return TCL_ERROR;
+    }
+    }
+    return TCL_OK;
+}
+
 }  // namespace
 
 /*
@@ -120,143 +279,29 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     Tcl_UnsetVar2(interp, Tcl_GetString(varName), nullptr, 0);
     Tcl_ResetResult(interp);
 
-    // The specs, in order, up to the first that is not a list: the rules
-    // look no further.
-    Room<SpecObjects, 16> objects(specCount);
-    Room<Spec, 16> specs(specCount);
-    Room<std::string_view, 16> names(specCount);
+    SpecTable table(specCount);
     Held held(3 * specCount + specCount + wordCount);
-    if (!objects.ok() || !specs.ok() || !names.ok() || !held.ok()) {
+    if (!table.ok() || !held.ok()) {
         return OutOfMemory(interp);
     }
-    std::size_t converted = 0, allowedTotal = 0;
-    while (converted < specCount) {
-        Tcl_Size elementCount;
-        Tcl_Obj **elems;
-        Spec &spec = specs[converted];
-        spec = Spec{};
-        SpecObjects &own = objects[converted];
-        own = SpecObjects{};
-        if (Tcl_ListObjGetElements(nullptr, specObjs[converted], &elementCount, &elems) != TCL_OK) {
-            spec.elements = zv::options::kNotAList;
-            names[converted++] = {};
-            break;
-        }
-        // More than three elements is malformed, however many.
-        spec.elements = static_cast<int>(std::min<Tcl_Size>(elementCount, 4));
-        if (elementCount >= 1 && elementCount <= 3) {
-            own.name = held.hold(elems[0]);
-            if (elementCount >= 2) {
-                own.values = held.hold(elems[1]);
-                spec.values = StringOf(own.values);
-            }
-            if (elementCount == 3) {
-                own.fallback = held.hold(elems[2]);
-            }
-        }
-        names[converted] = own.name ? StringOf(own.name) : std::string_view{};
-        ++converted;
-        if (elementCount < 1 || elementCount > 3) {
-            break;
-        }
-        if (own.values && spec.values != "*") {
-            Tcl_Size allowedCount;
-            if (Tcl_ListObjGetElements(nullptr, own.values, &allowedCount, &own.allowed) == TCL_OK) {
-                allowedTotal += static_cast<std::size_t>(allowedCount);
-                // Pointed at the strings below, once there is room for them.
-                spec.allowed = std::span<const std::string_view>(static_cast<const std::string_view *>(nullptr),
-                                                                 static_cast<std::size_t>(allowedCount));
-            }
-        }
-    }
+    ConvertSpecs(specObjs, specCount, table, held);
 
-    // The strings of the words and of the allowed values, in one block.
-    Room<std::string_view, 64> views(wordCount + allowedTotal);
+    Room<std::string_view, 64> views(wordCount + table.allowedTotal);
     Room<Store, 32> stores(specCount + wordCount);
     Room<zv::options::Position, 32> leftovers(wordCount);
     if (!views.ok() || !stores.ok() || !leftovers.ok()) {
         return OutOfMemory(interp);
     }
-    for (std::size_t i = 0; i < wordCount; ++i) {
-        views[i] = StringOf(words[i]);
-    }
-    std::size_t next = wordCount;
-    for (std::size_t k = 0; k < converted; ++k) {
-        if (specs[k].allowed) {
-            std::size_t n = specs[k].allowed->size();
-            for (std::size_t j = 0; j < n; ++j) {
-                views[next + j] = StringOf(objects[k].allowed[j]);
-            }
-            specs[k].allowed = std::span<const std::string_view>(views.data() + next, n);
-            next += n;
-        }
-    }
+    SetViews({words, wordCount}, table, views.data());
 
-    Plan plan = zv::options::parse(mode, {views.data(), wordCount}, {names.data(), converted},
-                                   {specs.data(), converted}, {stores.data(), specCount + wordCount},
+    Plan plan = zv::options::parse(mode, {views.data(), wordCount}, {table.names.data(), table.converted},
+                                   {table.specs.data(), table.converted}, {stores.data(), specCount + wordCount},
                                    {leftovers.data(), wordCount});
-
-    // The values, held before the first store runs any trace.
-    Room<Tcl_Obj *, 32> values(plan.storeCount);
-    if (!values.ok()) {
-        return OutOfMemory(interp);
-    }
-    for (std::size_t s = 0; s < plan.storeCount; ++s) {
-        const Store &store = stores[s];
-        const SpecObjects &own = objects[static_cast<std::size_t>(store.spec)];
-        Tcl_Obj *value = nullptr;
-        switch (store.what) {
-        case Store::Default: value = own.fallback; break;
-        case Store::Flag: value = Tcl_NewStringObj("1", 1); break;
-        case Store::Word: value = words[store.index]; break;
-        case Store::Allowed: value = own.allowed[store.index]; break;
-        }
-        values[s] = held.hold(value);
-    }
-    for (std::size_t s = 0; s < plan.storeCount; ++s) {
-        Tcl_Obj *name = objects[static_cast<std::size_t>(stores[s].spec)].name;
-        if (Tcl_ObjSetVar2(interp, varName, name, values[s], TCL_LEAVE_ERR_MSG) == nullptr) {
-            return TCL_ERROR;
-        }
-    }
-
-    // The errors, with the messages of the calls whose rules they follow.
-    Tcl_Size index;
-    switch (plan.error) {
-    case Error::None: break;
-    case Error::SpecNotAList:
-        Tcl_ListObjGetElements(interp, specObjs[plan.at], &count, &words);
-        return TCL_ERROR;
-    case Error::MalformedSpec:
-        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
-        return SetErrorMessage(interp, "At least one option spec is malformed");
-    case Error::BadOption: {
-        Room<Tcl_Obj *, 16> nameObjs(converted);
-        if (!nameObjs.ok()) {
-            return OutOfMemory(interp);
-        }
-        for (std::size_t k = 0; k < converted; ++k) {
-            nameObjs[k] = objects[k].name;
-        }
-        GetIndexFromNames(interp, words[plan.at], {nameObjs.data(), converted}, "option", &index);
+    if (MakeStores(interp, varName, {stores.data(), plan.storeCount}, table, words, held) != TCL_OK) {
         return TCL_ERROR;
     }
-    case Error::MissingValue:
-        SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "MISSING",
-                              Tcl_GetString(objects[static_cast<std::size_t>(plan.spec)].name)});
-        return SetErrorMessage(interp, "Missing argument for last option");
-    case Error::ValuesNotAList:
-    case Error::BadValue: {
-        // Read again: a trace run by a store may have shimmered the values.
-        Tcl_Obj *valuesObj = objects[static_cast<std::size_t>(plan.spec)].values;
-        Tcl_Obj **allowed;
-        if (Tcl_ListObjGetElements(interp, valuesObj, &count, &allowed) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        GetIndexFromNames(interp, words[plan.at], {allowed, static_cast<std::size_t>(count)}, "value",
-                          &index);
-        return TCL_ERROR;
-    }
+    if (plan.error != Error::None) {
+        return ReportError(interp, plan, table, specObjs, words);
     }
 
     ObjRef leftover(Tcl_NewListObj(0, nullptr));

@@ -33,40 +33,28 @@ struct CommandRow {
     bool builtinAsClientData = false;
 };
 
-/* One row of the math-function table: the script name, the Tcl_MathProc
- * procedure and client data that interpreters before 8.5 get, and the
- * function that the command form of 8.5 and later computes. */
+/* One row of the math-function table: the script name and the function,
+ * which is the client data of the procedure that computes it (in either
+ * form the interpreter calls). */
 struct MathFuncRow {
     const char *name;
-#if ZOVORMEL_HAVE_MATH_PROC
-    Tcl_MathProc *proc;
-#else
-    void *proc;  // Tcl 9 calls expr functions as commands only
-#endif
-    int clientData;
     zv::math::Function function;
 };
 
-#if ZOVORMEL_HAVE_MATH_PROC
-#define ZV_MATH_PROC(name) name
-#else
-#define ZV_MATH_PROC(name) nullptr
-#endif
 using zv::math::Function;
 constexpr std::array kMathFuncs{
-    MathFuncRow{"round2", ZV_MATH_PROC(RoundToStepFunc), 0, Function::Round2},
-    MathFuncRow{"floor2", ZV_MATH_PROC(RoundToStepFunc), 1, Function::Floor2},
-    MathFuncRow{"ceil2", ZV_MATH_PROC(RoundToStepFunc), 2, Function::Ceil2},
-    MathFuncRow{"min", ZV_MATH_PROC(MinMaxFunc), 0, Function::Min},
-    MathFuncRow{"max", ZV_MATH_PROC(MinMaxFunc), 1, Function::Max},
-    MathFuncRow{"isdouble", ZV_MATH_PROC(TypeTestFunc), 0, Function::IsDouble},
-    MathFuncRow{"isint", ZV_MATH_PROC(TypeTestFunc), 1, Function::IsInt},
-    MathFuncRow{"isodd", ZV_MATH_PROC(ParityFunc), 0, Function::IsOdd},
-    MathFuncRow{"iseven", ZV_MATH_PROC(ParityFunc), 1, Function::IsEven},
-    MathFuncRow{"pi", ZV_MATH_PROC(ConstantFunc), 0, Function::Pi},
-    MathFuncRow{"e", ZV_MATH_PROC(ConstantFunc), 1, Function::E},
+    MathFuncRow{"round2", Function::Round2},
+    MathFuncRow{"floor2", Function::Floor2},
+    MathFuncRow{"ceil2", Function::Ceil2},
+    MathFuncRow{"min", Function::Min},
+    MathFuncRow{"max", Function::Max},
+    MathFuncRow{"isdouble", Function::IsDouble},
+    MathFuncRow{"isint", Function::IsInt},
+    MathFuncRow{"isodd", Function::IsOdd},
+    MathFuncRow{"iseven", Function::IsEven},
+    MathFuncRow{"pi", Function::Pi},
+    MathFuncRow{"e", Function::E},
 };
-#undef ZV_MATH_PROC
 
 constexpr std::array kCommands{
     CommandRow{"throw", ThrowObjCmd, 0, true, nullptr, true},
@@ -109,8 +97,8 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, const zv::vers
 #if ZOVORMEL_HAVE_MATH_PROC
     if (!registration.mathfuncCommands) {
         static Tcl_ValueType argTypes[2] = {TCL_EITHER, TCL_EITHER};
-        Tcl_CreateMathFunc(interp, row.name, zv::math::argumentCount(row.function), argTypes, row.proc,
-                           AsClientData(row.clientData));
+        Tcl_CreateMathFunc(interp, row.name, zv::math::argumentCount(row.function), argTypes, MathValueFunc,
+                           AsClientData(static_cast<int>(row.function)));
         return;
     }
 #else

@@ -10,9 +10,120 @@
 // The package keeps the stubs table as its client data, which Tcl_InitStubs
 // binds to; [package forget Tcl; package provide Tcl version] from a script
 // would leave none, and the library refuses to load without it.
+//
+// [zvfaketcl::closefails on|off|count] serves files whose close fails: while
+// on, every path under /zvfaketcl-closefails/ opens (for reading) a channel
+// that gives the bytes "data" and whose close fails with EIO, the error a
+// file on a failing device gives; count is the number of those channels
+// still open.  Tcl's own [open] and [close] reach them as the library's
+// -file does, so the two can be held side by side (byte-sources.test).  The
+// filesystem is the process's: off takes it away again.
 #include <tcl.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
 namespace {
+
+constexpr char kFailingPrefix[] = "/zvfaketcl-closefails/";
+constexpr char kFailingData[] = "data";
+
+struct FailingFile {
+    int given = 0;
+};
+int failingOpen = 0;
+int failingSerial = 0;
+bool failingOn = false;
+
+int FailingInput(void *instance, char *buf, int toRead, int *)
+{
+    auto *file = static_cast<FailingFile *>(instance);
+    int left = static_cast<int>(sizeof kFailingData - 1 - file->given);
+    int n = left < toRead ? left : toRead;
+    std::memcpy(buf, kFailingData + file->given, static_cast<std::size_t>(n));
+    file->given += n;
+    return n;
+}
+
+int FailingClose(void *instance, Tcl_Interp *, int flags)
+{
+    if (flags != 0) {
+        return EINVAL;  // no half close
+    }
+    delete static_cast<FailingFile *>(instance);
+    --failingOpen;
+    return EIO;
+}
+
+void FailingWatch(void *, int) {}
+
+Tcl_ChannelType FailingChannelType()
+{
+    Tcl_ChannelType type{};
+    type.typeName = "zvclosefails";
+    type.version = TCL_CHANNEL_VERSION_5;
+#if TCL_MAJOR_VERSION < 9
+    type.closeProc = TCL_CLOSE2PROC;
+#endif
+    type.inputProc = FailingInput;
+    type.watchProc = FailingWatch;
+    type.close2Proc = FailingClose;
+    return type;
+}
+const Tcl_ChannelType failingChannelType = FailingChannelType();
+
+int FailingInFilesystem(Tcl_Obj *path, void **)
+{
+    return std::strncmp(Tcl_GetString(path), kFailingPrefix, sizeof kFailingPrefix - 1) == 0 ? TCL_OK : -1;
+}
+
+Tcl_Channel FailingOpen(Tcl_Interp *interp, Tcl_Obj *, int mode, int)
+{
+    if ((mode & (O_WRONLY | O_RDWR)) != 0) {
+        if (interp != nullptr) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj("read only", -1));
+        }
+        return nullptr;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "zvclosefails%d", failingSerial++);
+    ++failingOpen;
+    return Tcl_CreateChannel(&failingChannelType, name, new FailingFile, TCL_READABLE);
+}
+
+Tcl_Filesystem FailingFilesystem()
+{
+    Tcl_Filesystem fs{};
+    fs.typeName = "zvclosefails";
+    fs.structureLength = sizeof(Tcl_Filesystem);
+    fs.version = TCL_FILESYSTEM_VERSION_1;
+    fs.pathInFilesystemProc = FailingInFilesystem;
+    fs.openFileChannelProc = FailingOpen;
+    return fs;
+}
+const Tcl_Filesystem failingFilesystem = FailingFilesystem();
+
+int CloseFailsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    static const char *const kWhat[] = {"on", "off", "count", nullptr};
+    int what = 0;
+    if (objc != 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "on|off|count");
+        return TCL_ERROR;
+    }
+    if (Tcl_GetIndexFromObj(interp, objv[1], kWhat, "action", 0, &what) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    if (what == 0 && !failingOn) {
+        failingOn = Tcl_FSRegister(nullptr, &failingFilesystem) == TCL_OK;
+    } else if (what == 1 && failingOn) {
+        failingOn = Tcl_FSUnregister(&failingFilesystem) != TCL_OK;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(what == 2 ? failingOpen : failingOn));
+    return TCL_OK;
+}
 
 int ProvideObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
@@ -50,5 +161,6 @@ extern "C" __attribute__((visibility("default"))) int Zvfaketcl_Init(Tcl_Interp 
         return TCL_ERROR;
     }
     Tcl_CreateObjCommand(interp, "zvfaketcl::provide", ProvideObjCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "zvfaketcl::closefails", CloseFailsObjCmd, nullptr, nullptr);
     return TCL_OK;
 }

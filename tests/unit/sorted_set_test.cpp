@@ -457,4 +457,94 @@ TEST(SortedSetTable, HalfFull)
     ExpectLookups(r, {"a", "h", "z", "", "hh"}, 16);
 }
 
+// The members that linter and lminus keep, list by list: the members each
+// list holds are given by number, repeats and all.
+std::vector<std::uint32_t> Kept(std::size_t members, bool intersect,
+                                const std::vector<std::vector<std::uint32_t>> &lists,
+                                std::vector<std::size_t> *leftAfter = nullptr)
+{
+    std::vector<std::uint32_t> room(members, 7);  // the marks start from any value
+    zv::sset::MemberMarks marks(room, intersect);
+    for (const auto &list : lists) {
+        auto marking = marks.startList();
+        for (std::uint32_t m : list) {
+            marking.see(m);
+        }
+        marks.endList(marking);
+        if (leftAfter != nullptr) {
+            leftAfter->push_back(marks.left());
+        }
+    }
+    std::vector<std::uint32_t> items(members);
+    for (std::uint32_t m = 0; m < members; ++m) {
+        items[m] = m;
+        EXPECT_EQ(marks.kept(m), std::find_if(lists.begin(), lists.end(), [&](const auto &list) {
+                                     return (std::find(list.begin(), list.end(), m) != list.end()) != intersect;
+                                 }) == lists.end())
+            << "member " << m;
+    }
+    items.resize(marks.keepLeft(std::span<std::uint32_t>(items)));
+    return items;
+}
+
+TEST(SortedSetMarks, KeepTheMembersOfEveryListOrOfNone)
+{
+    using Lists = std::vector<std::vector<std::uint32_t>>;
+    struct Case {
+        const char *what;
+        std::size_t members;
+        bool intersect;
+        Lists lists;
+        std::vector<std::uint32_t> kept;
+        std::vector<std::size_t> left;
+    } cases[] = {
+        {"inter, no list", 3, true, {}, {0, 1, 2}, {}},
+        {"minus, no list", 3, false, {}, {0, 1, 2}, {}},
+        {"inter, one list", 4, true, {{2, 0}}, {0, 2}, {2}},
+        {"minus, one list", 4, false, {{2, 0}}, {1, 3}, {2}},
+        {"inter, repeats count once", 3, true, {{1, 1, 1}, {1, 2}}, {1}, {1, 1}},
+        {"minus, repeats count once", 3, false, {{1, 1, 1}, {1, 2}}, {0}, {2, 1}},
+        // A member missing from one list is not brought back by the next,
+        // however often that one holds it.
+        {"inter, a gap is final", 3, true, {{0, 1}, {1}, {0, 0, 1}}, {1}, {2, 1, 1}},
+        {"inter, empty list", 3, true, {{0, 1, 2}, {}, {0}}, {}, {3, 0, 0}},
+        {"minus, every member held", 2, false, {{1}, {0}, {0, 1}}, {}, {1, 0, 0}},
+        {"no members", 0, true, {{}, {}}, {}, {0, 0}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::size_t> left;
+        EXPECT_EQ(Kept(c.members, c.intersect, c.lists, &left), c.kept) << c.what;
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+}
+
+TEST(SortedSetMarks, AgreeWithSetsOnRandomLists)
+{
+    std::mt19937 random(2207);
+    for (int round = 0; round < 300; ++round) {
+        std::size_t members = random() % 12;
+        bool intersect = random() % 2;
+        std::vector<std::vector<std::uint32_t>> lists(random() % 5);
+        std::set<std::uint32_t> model;
+        for (std::uint32_t m = 0; m < members; ++m) {
+            model.insert(m);
+        }
+        for (auto &list : lists) {
+            std::set<std::uint32_t> held;
+            for (std::size_t k = random() % 10; members != 0 && k != 0; --k) {
+                list.push_back(static_cast<std::uint32_t>(random() % members));
+                held.insert(list.back());
+            }
+            std::set<std::uint32_t> next;
+            for (std::uint32_t m : model) {
+                if (held.contains(m) == intersect) {
+                    next.insert(m);
+                }
+            }
+            model = next;
+        }
+        EXPECT_EQ(Kept(members, intersect, lists), std::vector<std::uint32_t>(model.begin(), model.end()));
+    }
+}
+
 }  // namespace
