@@ -62,7 +62,6 @@ int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *cons
         }
     }
     Tcl_SetObjResult(interp, message);
-    Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "INDEX", entity, keyString,
-                     static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"TCL", "LOOKUP", "INDEX", entity, keyString});
     return TCL_ERROR;
 }

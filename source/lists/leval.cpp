@@ -10,6 +10,9 @@
 
 namespace {
 
+/* The words of one call, each held by a reference of its own. */
+using CallWords = HeldRefs<8>;
+
 /*
  * The command text of one [leval] call, parsed once with Tcl's parser.
  * The element's words go to the last command of the text: the commands
@@ -51,7 +54,7 @@ class CommandText {
      * each with a reference that the caller drops.  Any other code than
      * TCL_OK (of the earlier commands or a substitution) leaves the result
      * as the evaluation left it; call then holds no reference. */
-    int prepare(Tcl_Interp *interp, class CallWords &call) const;
+    int prepare(Tcl_Interp *interp, CallWords &call) const;
 
     /* Whether forming the words evaluates anything: earlier commands, or
      * words to substitute. */
@@ -76,48 +79,6 @@ class CommandText {
     std::size_t wordCount_ = 0;
     bool runsCode_ = false;
 };
-
-/* The words of one call: a growing array of held objects. */
-class CallWords {
-  public:
-    CallWords() noexcept = default;
-    CallWords(const CallWords &) = delete;
-    CallWords &operator=(const CallWords &) = delete;
-    ~CallWords() { clear(); }
-
-    /* Appends word with a reference of its own; false when no memory. */
-    bool push(Tcl_Obj *word)
-    {
-        if (count_ == words_.size()) {
-            std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
-            Scratch<Tcl_Obj *> larger(room);
-            if (larger.data() == nullptr) {
-                return false;
-            }
-            for (std::size_t w = 0; w < count_; ++w) {
-                larger[w] = words_[w];
-            }
-            words_.swap(larger);
-        }
-        Tcl_IncrRefCount(word);
-        words_[count_++] = word;
-        return true;
-    }
-    void clear() noexcept
-    {
-        for (std::size_t w = 0; w < count_; ++w) {
-            Tcl_DecrRefCount(words_[w]);
-        }
-        count_ = 0;
-    }
-    std::size_t size() const noexcept { return count_; }
-    Tcl_Obj **data() const noexcept { return words_.data(); }
-
-  private:
-    Scratch<Tcl_Obj *> words_;
-    std::size_t count_ = 0;
-};
-
 
 /* Substitutes the tokens of one word into *value, a new object with one
  * reference (which the caller drops).  Any other code than TCL_OK (an

@@ -34,7 +34,7 @@ constexpr const char *kTooLarge = "integer value too large to represent";
 int TooLarge(Tcl_Interp *interp)
 {
     SetErrorMessage(interp, kTooLarge);
-    Tcl_SetErrorCode(interp, "ARITH", "IOVERFLOW", kTooLarge, static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"ARITH", "IOVERFLOW", kTooLarge});
     return TCL_ERROR;
 }
 
@@ -43,7 +43,7 @@ int ReportFailure(Tcl_Interp *interp, Status status)
     if (status == Status::NotAnInteger) {
         // Tcl's code for a double where an integer operand is needed.
         SetErrorMessage(interp, "Operand must be an integer");
-        Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", "floating-point value", static_cast<char *>(nullptr));
+        SetErrorCode(interp, {"ARITH", "DOMAIN", "floating-point value"});
         return TCL_ERROR;
     }
     return TooLarge(interp);
@@ -181,7 +181,7 @@ int WrongArgumentCount(Tcl_Interp *interp, bool tooFew, Tcl_Obj *word)
                            static_cast<char *>(nullptr));
     Tcl_SetObjResult(interp, message);
     if (from86) {
-        Tcl_SetErrorCode(interp, "TCL", "WRONGARGS", static_cast<char *>(nullptr));
+        SetErrorCode(interp, {"TCL", "WRONGARGS"});
     }
     return TCL_ERROR;
 }
@@ -202,7 +202,7 @@ int DomainError(Tcl_Interp *interp)
 {
     constexpr const char *kDomain = "domain error: argument not in valid range";
     SetErrorMessage(interp, kDomain);
-    Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", kDomain, static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"ARITH", "DOMAIN", kDomain});
     return TCL_ERROR;
 }
 

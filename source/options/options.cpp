@@ -21,54 +21,6 @@ using zv::options::Plan;
 using zv::options::Spec;
 using zv::options::Store;
 
-/* Room for count elements of T: on the stack up to N, else in scratch memory. */
-template <class T, std::size_t N>
-class Room {
-  public:
-    explicit Room(std::size_t count) noexcept
-    {
-        if (count <= N) {
-            data_ = local_;
-        } else {
-            data_ = heap_.allocate(count) ? heap_.data() : nullptr;
-        }
-    }
-    bool ok() const noexcept { return data_ != nullptr; }
-    T *data() const noexcept { return data_; }
-    T &operator[](std::size_t i) const noexcept { return data_[i]; }
-
-  private:
-    T local_[N];  // filled by the caller before use
-    Scratch<T> heap_;
-    T *data_ = nullptr;
-};
-
-/* References held on objects for the length of the call: the elements of
- * the specs and the values planned for the stores.  A variable trace run by
- * a store may shimmer a spec (or a word that is that very spec) and free the
- * elements its list held; these outlive that. */
-class Held {
-  public:
-    explicit Held(std::size_t count) noexcept : room_(count) {}
-    ~Held()
-    {
-        for (std::size_t i = 0; i < filled_; ++i) {
-            Tcl_DecrRefCount(room_[i]);
-        }
-    }
-    bool ok() const noexcept { return room_.ok(); }
-    Tcl_Obj *hold(Tcl_Obj *obj) noexcept
-    {
-        Tcl_IncrRefCount(obj);
-        room_[filled_++] = obj;
-        return obj;
-    }
-
-  private:
-    Room<Tcl_Obj *, 64> room_;
-    std::size_t filled_ = 0;
-};
-
 /* The objects of one spec that the stores and the messages use. */
 struct SpecObjects {
     Tcl_Obj *name = nullptr;
@@ -122,11 +74,14 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
 
     // The specs, in order, up to the first that is not a list: the rules
     // look no further.
-    Room<SpecObjects, 16> objects(specCount);
-    Room<Spec, 16> specs(specCount);
-    Room<std::string_view, 16> names(specCount);
-    Held held(3 * specCount + specCount + wordCount);
-    if (!objects.ok() || !specs.ok() || !names.ok() || !held.ok()) {
+    LocalRoom<SpecObjects, 16> objects(specCount);
+    LocalRoom<Spec, 16> specs(specCount);
+    LocalRoom<std::string_view, 16> names(specCount);
+    // The elements of the specs and the values planned for the stores: a
+    // variable trace run by a store may shimmer a spec (or a word that is
+    // that very spec) and free the elements its list held; these outlive it.
+    HeldRefs<64> held(3 * specCount + specCount + wordCount);
+    if (!objects.ok() || !specs.ok() || !names.ok() || !held.ready()) {
         return OutOfMemory(interp);
     }
     std::size_t converted = 0, allowedTotal = 0;
@@ -171,9 +126,9 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
 
     // The strings of the words and of the allowed values, in one block.
-    Room<std::string_view, 64> views(wordCount + allowedTotal);
-    Room<Store, 32> stores(specCount + wordCount);
-    Room<zv::options::Position, 32> leftovers(wordCount);
+    LocalRoom<std::string_view, 64> views(wordCount + allowedTotal);
+    LocalRoom<Store, 32> stores(specCount + wordCount);
+    LocalRoom<zv::options::Position, 32> leftovers(wordCount);
     if (!views.ok() || !stores.ok() || !leftovers.ok()) {
         return OutOfMemory(interp);
     }
@@ -197,7 +152,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
                                    {leftovers.data(), wordCount});
 
     // The values, held before the first store runs any trace.
-    Room<Tcl_Obj *, 32> values(plan.storeCount);
+    LocalRoom<Tcl_Obj *, 32> values(plan.storeCount);
     if (!values.ok()) {
         return OutOfMemory(interp);
     }
@@ -231,7 +186,7 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
         return SetErrorMessage(interp, "At least one option spec is malformed");
     case Error::BadOption: {
-        Room<Tcl_Obj *, 16> nameObjs(converted);
+        LocalRoom<Tcl_Obj *, 16> nameObjs(converted);
         if (!nameObjs.ok()) {
             return OutOfMemory(interp);
         }
