@@ -28,7 +28,7 @@ int ConstantFunc(ClientData, Tcl_Interp *, Tcl_Value *, Tcl_Value *);
 #endif
 
 /* ::tcl::mathfunc::NAME from Tcl 8.5 on; the client data is the
- * zv::math::Function (mathfunc/number.h) as an integer. */
+ * zv::math::Function (mathfunc/number_core.h) as an integer. */
 int MathFuncObjCmd(ClientData function, Tcl_Interp *, int, Tcl_Obj *const[]);
 
 /* ---- commands ---------------------------------------------------------- */

@@ -11,7 +11,7 @@
 
 #include <tcl.h>
 
-#include "package/tcl_version.h"
+#include "package/tcl_version_core.h"
 
 #include <climits>
 
@@ -240,7 +240,7 @@ inline const char *InitStubs(Tcl_Interp *interp, const char *version, int exact)
 
 /* ---- the interpreter the module runs in ---------------------------------- */
 
-/* What the Tcl library of this process can do (package/tcl_version.h),
+/* What the Tcl library of this process can do (package/tcl_version_core.h),
  * filled once from Tcl_GetVersion by the module's first load, before any
  * command of it can run.  A process runs one Tcl library, so the record
  * holds for every interpreter; what an interpreter claims decides only what

@@ -10,9 +10,9 @@
  *   arguments' own element objects.
  */
 #include "internal/zovormel.h"
-#include "lists/concat_text.h"
+#include "lists/concat_text_core.h"
 #include "lists/setops.h"
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
  *   functions and commands, and the [/#] command.
  */
 #include "internal/zovormel.h"
-#include "mathfunc/number.h"
+#include "mathfunc/number_core.h"
 
 #include <array>
 #include <cstdio>

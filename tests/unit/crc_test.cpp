@@ -1,7 +1,7 @@
 // Tests of the two cyclic redundancy checks: check values, table entries and
 // agreement with bit-at-a-time models over random messages, through every
 // implementation this processor runs.
-#include "binary/crc.h"
+#include "binary/checksum/crc_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Unit tests of the byte-order string sets: the order itself, sort keys and
 // the keyed comparison against it, the sorts, de-duplication and the hash
 // table of members.
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <gtest/gtest.h>
 

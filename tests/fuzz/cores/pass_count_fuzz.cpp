@@ -4,7 +4,7 @@
 //
 // Input: the first byte chooses the mode, then three 8-byte values (first,
 // last, step) as integers or as the bits of doubles.
-#include "control/pass_count.h"
+#include "control/pass_count_core.h"
 
 #include <bit>
 #include <cmath>

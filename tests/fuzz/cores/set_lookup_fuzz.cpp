@@ -6,8 +6,8 @@
 // Input: pieces separated by the byte 0x01.  The first byte chooses how
 // many of them (from the second piece on) are the members' list; the rest
 // are looked up.  Every piece is also trimmed.
-#include "lists/concat_text.h"
-#include "lists/sorted_set.h"
+#include "lists/concat_text_core.h"
+#include "lists/sorted_set_core.h"
 
 #include <cstdint>
 #include <cstdlib>
