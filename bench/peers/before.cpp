@@ -15,6 +15,7 @@ typedef int Tcl_Size; // Tcl 8 headers before 8.6.14
 
 #include "binary/checksum/crc_core.h"
 #include "binary/cipher/xtea_core.h"
+#include "../../tests/support/xtea_reference.h"
 
 #include <cstring>
 

@@ -119,8 +119,8 @@ TEST(Crc, ThisProcessorsFastestPathIsChosen)
         check16 = zv::crc::check16CarrylessMultiply;
         crc32 = zv::crc::crc32CarrylessMultiply;
     }
-    EXPECT_EQ(zv::crc::selectedCheck16(), check16);
-    EXPECT_EQ(zv::crc::selectedCrc32(), crc32);
+    EXPECT_EQ(zv::crc::selected().long16, check16);
+    EXPECT_EQ(zv::crc::selected().long32, crc32);
     // The wide forms need the 128-bit instructions they fall back to.
     if (zv::crc::haveVector256() || zv::crc::haveVector512()) {
         EXPECT_TRUE(zv::crc::haveCarrylessMultiply());

@@ -4,6 +4,7 @@
 // rejection of a length word that does not fit the data.
 #include "binary/common/byteorder_core.h"
 #include "binary/cipher/xtea_core.h"
+#include "../support/xtea_reference.h"
 
 #include <cryptopp/tea.h>
 #include <gtest/gtest.h>

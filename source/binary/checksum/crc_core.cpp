@@ -103,16 +103,6 @@ std::uint32_t crc32Portable(std::uint32_t crc, std::span<const std::uint8_t> dat
 
 namespace {
 
-// The implementations this processor runs best, and the length from which
-// the long-message one takes over from the short-message one (the wide
-// forms hand short messages to the 128-bit code themselves; calling that
-// directly saves a step on every short call).
-struct Choice {
-    Check16Function long16, short16;
-    Crc32Function long32, short32;
-    std::size_t longFrom;
-};
-
 Choice Choose() noexcept
 {
     Choice c{check16Portable, check16Portable, crc32Portable, crc32Portable, 0};
@@ -131,35 +121,23 @@ Choice Choose() noexcept
     return c;
 }
 
-// Chosen when the library is loaded, before any call can be made.
-const Choice kChosen = Choose();
-
-const Choice &Chosen() noexcept
-{
-    return kChosen;
-}
-
 }  // namespace
 
-Check16Function selectedCheck16() noexcept
+const Choice &selected() noexcept
 {
-    return Chosen().long16;
-}
-
-Crc32Function selectedCrc32() noexcept
-{
-    return Chosen().long32;
+    static const Choice chosen = Choose();
+    return chosen;
 }
 
 std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
-    const Choice &c = Chosen();
+    const Choice &c = selected();
     return (data.size() >= c.longFrom ? c.long16 : c.short16)(check, data);
 }
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    const Choice &c = Chosen();
+    const Choice &c = selected();
     return (data.size() >= c.longFrom ? c.long32 : c.short32)(crc, data);
 }
 

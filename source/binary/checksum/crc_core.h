@@ -137,10 +137,18 @@ std::uint16_t check16Vector512(std::uint16_t check, std::span<const std::uint8_t
 std::uint32_t crc32Vector512(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept;
 bool haveVector512() noexcept;
 
-/* The functions check16 and crc32 call on this processor for long messages
- * (short ones may go straight to the code these would hand them to). */
-Check16Function selectedCheck16() noexcept;
-Crc32Function selectedCrc32() noexcept;
+/* The implementations this processor runs best, and the length from which
+ * the long-message one takes over from the short-message one (the wide
+ * forms hand short messages to the 128-bit code themselves; calling that
+ * directly saves a step on every short call). */
+struct Choice {
+    Check16Function long16, short16;
+    Crc32Function long32, short32;
+    std::size_t longFrom;
+};
+
+/* The choice check16 and crc32 follow, made once for the process. */
+const Choice &selected() noexcept;
 
 }  // namespace zv::crc
 

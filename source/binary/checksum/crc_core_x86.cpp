@@ -16,8 +16,8 @@
 // before the 128-bit code takes over.
 //
 // The functions carry their own target attributes, so the rest of the library
-// is built for the baseline processor; selectedCheck16() and selectedCrc32()
-// in crc_core.cpp call this code only after haveCarrylessMultiply(),
+// is built for the baseline processor; selected() in crc_core.cpp chooses
+// this code only after haveCarrylessMultiply(),
 // haveVector256() or haveVector512() has found the instructions and the
 // system's support of the registers.
 #include "binary/checksum/crc_core.h"
@@ -26,7 +26,6 @@
 
 #include "binary/common/cpu_core.h"
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cstring>
@@ -427,11 +426,8 @@ bool haveVector512() noexcept
 
 bool haveCarrylessMultiply() noexcept
 {
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
-        return false;
-    }
-    return (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
+    const auto &f = cpu::x86();
+    return f.pclmul && f.ssse3;
 }
 
 }  // namespace zv::crc

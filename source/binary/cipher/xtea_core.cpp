@@ -8,30 +8,6 @@
 using zv::xtea::kCycles;
 using zv::xtea::kDelta;
 
-void XteaEncipher(std::uint32_t *block, const std::uint32_t *key)
-{
-    std::uint32_t y = block[0], z = block[1], sum = 0;
-    for (int i = 0; i < kCycles; ++i) {
-        y += (((z << 4) ^ (z >> 5)) + z) ^ (sum + key[sum & 3]);
-        sum += kDelta;
-        z += (((y << 4) ^ (y >> 5)) + y) ^ (sum + key[(sum >> 11) & 3]);
-    }
-    block[0] = y;
-    block[1] = z;
-}
-
-void XteaDecipher(std::uint32_t *block, const std::uint32_t *key)
-{
-    std::uint32_t y = block[0], z = block[1], sum = kDelta * kCycles;
-    for (int i = 0; i < kCycles; ++i) {
-        z -= (((y << 4) ^ (y >> 5)) + y) ^ (sum + key[(sum >> 11) & 3]);
-        sum -= kDelta;
-        y -= (((z << 4) ^ (z >> 5)) + z) ^ (sum + key[sum & 3]);
-    }
-    block[0] = y;
-    block[1] = z;
-}
-
 namespace {
 
 using zv::byteorder::LoadBigEndian32;
@@ -290,24 +266,6 @@ bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std
         kernel.encipher(keys, last, frame + done, 8);
     }
     return true;
-}
-
-int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m)
-{
-    return DecryptFrame(key, buffer, m, selectedKernel());
-}
-
-int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m, const Kernel &kernel)
-{
-    if (m <= 0 || m % 8 != 0) {
-        return -1;
-    }
-    kernel.decipher(RoundKeys(key), buffer, buffer, static_cast<std::size_t>(m));
-    const auto length = static_cast<std::int32_t>(LoadBigEndian32(buffer));
-    if (length < 0 || length > m - 4) {
-        return -1;
-    }
-    return length;
 }
 
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data)

@@ -15,10 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// One 64-bit block (y, z) in place under the key words K0..K3.
-void XteaEncipher(std::uint32_t *block, const std::uint32_t *key);
-void XteaDecipher(std::uint32_t *block, const std::uint32_t *key);
-
 namespace zv::xtea {
 
 inline constexpr int kMinKeyLength = 1;
@@ -95,18 +91,11 @@ bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame,
                   const Kernel &kernel);
 
-// Deciphers the m ciphertext bytes at buffer in place.  Returns the data
-// length L recorded in the frame, whose bytes then stand at buffer + 4, or
-// -1 when m is not a non-zero multiple of 8 (buffer untouched) or the
-// deciphered length word is negative or above m - 4 (a wrong key or damaged
-// data).
-int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m);
-int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m, const Kernel &kernel);
-
 // Deciphers the m ciphertext bytes at ciphertext into data, which has room
 // for m - 4 bytes and does not overlap it: returns the data length L, the
-// data then being the first L bytes at data, or -1 as DecryptFrame does
-// (data untouched).
+// data then being the first L bytes at data, or -1 (data untouched) when m
+// is not a non-zero multiple of 8 or the deciphered length word is negative
+// or above m - 4 (a wrong key or damaged data).
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data);
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data,
                    const Kernel &kernel);

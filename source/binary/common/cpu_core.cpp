@@ -28,21 +28,23 @@ X86Features Detect() noexcept
         return f;
     }
     f.ssse3 = (ecx & bit_SSSE3) != 0;
+    f.sse41 = (ecx & bit_SSE4_1) != 0;
     f.pclmul = (ecx & bit_PCLMUL) != 0;
     const bool osxsave = (ecx & bit_OSXSAVE) != 0;
     const bool avx = (ecx & bit_AVX) != 0;
-    if (!osxsave || !avx || __get_cpuid_max(0, nullptr) < 7) {
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+        return f;
+    }
+    f.sha = (ebx & bit_SHA) != 0;
+    if (!osxsave || !avx) {
         return f;
     }
     const std::uint64_t saved = SavedState();
     const bool ymm = (saved & 0x6) == 0x6;            // SSE and AVX state
     const bool zmm = ymm && (saved & 0xE0) == 0xE0;  // opmask, upper ZMM, ZMM16-31
-    // Leaf 7: EBX bit 5 AVX2, 16 AVX512F, 30 AVX512BW, 31 AVX512VL; ECX bit
-    // 10 VPCLMULQDQ.
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    f.avx2 = ymm && (ebx & (1u << 5)) != 0;
-    f.avx512 = zmm && (ebx & (1u << 16)) != 0 && (ebx & (1u << 30)) != 0 && (ebx & (1u << 31)) != 0;
-    f.vpclmulqdq = f.avx2 && f.pclmul && (ecx & (1u << 10)) != 0;
+    f.avx2 = ymm && (ebx & bit_AVX2) != 0;
+    f.avx512 = zmm && (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0 && (ebx & bit_AVX512VL) != 0;
+    f.vpclmulqdq = f.avx2 && f.pclmul && (ecx & bit_VPCLMULQDQ) != 0;
     return f;
 }
 #else

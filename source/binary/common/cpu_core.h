@@ -8,7 +8,10 @@ namespace zv::cpu {
 
 struct X86Features {
     bool ssse3 = false;
+    bool sse41 = false;
     bool pclmul = false;
+    // The SHA-256 instructions (sha256rnds2, sha256msg1, sha256msg2).
+    bool sha = false;
     // 256-bit registers saved by the system, and the AVX2 integer instructions.
     bool avx2 = false;
     // 512-bit registers saved by the system, with AVX-512 F, BW and VL.

@@ -4,10 +4,10 @@
 // is built for the baseline processor; selected() in sha256_core.cpp calls this
 // code only after haveShaExtensions() has found the instructions.
 #include "binary/hash/sha256_core.h"
+#include "binary/common/cpu_core.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 namespace zv::sha256 {
@@ -58,15 +58,8 @@ __attribute__((target("sha,sse4.1"))) void compressShaExtensions(std::uint32_t *
 
 bool haveShaExtensions() noexcept
 {
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
-        return false;
-    }
-    const bool ssse3 = (ecx & bit_SSSE3) != 0, sse41 = (ecx & bit_SSE4_1) != 0;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
-        return false;
-    }
-    return ssse3 && sse41 && (ebx & bit_SHA) != 0;
+    const auto &f = cpu::x86();
+    return f.sha && f.sse41 && f.ssse3;
 }
 
 }  // namespace zv::sha256

@@ -7,6 +7,7 @@
 // Input: one byte of key length (0 to 20 are tried), the key bytes, then
 // the data.
 #include "binary/cipher/xtea_core.h"
+#include "../../support/xtea_reference.h"
 
 #include <cstdint>
 #include <cstdlib>
