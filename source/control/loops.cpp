@@ -16,7 +16,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 

@@ -2,7 +2,6 @@
 #include "control/pass_count_core.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zv::loop {
 

@@ -28,10 +28,6 @@
  * length L.  TCL_ERROR leaves the bad-index message as the result. */
 int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, Tcl_Size length, Tcl_Size *indexPtr);
 
-/* Converts byteCount bytes of 32-bit words in place between big-endian byte
- * order and host order; a no-op on big-endian hosts. */
-void SwapWordsToBigEndian(void *words, int byteCount);
-
 /* Tcl_GetIndexFromObj's rules and messages, matched against this call's
  * names only (nothing is cached in the word).  entity is "option", "value"...
  * On failure the result holds Tcl's standard "bad ..."/"ambiguous ..."
@@ -130,22 +126,30 @@ inline int IntFromClientData(ClientData data)
     return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
 }
 
-/* Where the library keeps a command of Tcl's own that it replaces but still
- * hands calls to: ::zoVormel::builtin::NAME. */
-class BuiltinName {
+/* A command name made of a namespace and a name, of any length (Tcl's
+ * dynamic string: on the stack for the usual short names). */
+class CommandName {
   public:
-    explicit BuiltinName(std::string_view name) noexcept
+    CommandName(std::string_view space, std::string_view name)
     {
-        constexpr std::string_view kNamespace = "::zoVormel::builtin::";
-        std::size_t n = std::min(name.size(), sizeof text_ - kNamespace.size() - 1);
-        kNamespace.copy(text_, kNamespace.size());
-        name.copy(text_ + kNamespace.size(), n);
-        text_[kNamespace.size() + n] = '\0';
+        Tcl_DStringInit(&text_);
+        Tcl_DStringAppend(&text_, space.data(), static_cast<int>(space.size()));
+        Tcl_DStringAppend(&text_, name.data(), static_cast<int>(name.size()));
     }
-    const char *c_str() const noexcept { return text_; }
+    CommandName(const CommandName &) = delete;
+    CommandName &operator=(const CommandName &) = delete;
+    ~CommandName() { Tcl_DStringFree(&text_); }
+    const char *c_str() noexcept { return Tcl_DStringValue(&text_); }
 
   private:
-    char text_[64];
+    Tcl_DString text_;
+};
+
+/* Where the library keeps a command of Tcl's own that it replaces but still
+ * hands calls to: ::zoVormel::builtin::NAME. */
+class BuiltinName : public CommandName {
+  public:
+    explicit BuiltinName(std::string_view name) : CommandName("::zoVormel::builtin::", name) {}
 };
 
 /* ---- RAII holders -------------------------------------------------------- */

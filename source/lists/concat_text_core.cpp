@@ -1,14 +1,13 @@
 // concat_text_core.cpp -- see concat_text_core.h.
 #include "lists/concat_text_core.h"
 
+#include "common/white_space_core.h"
+
 namespace zv::concat {
 
 namespace {
 
-bool IsSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using zv::text::isSpace;
 
 // Whether the backslashes that end text are an odd number, so that the last
 // of them is not escaped by the one before it.
@@ -26,11 +25,11 @@ bool EndsInOpenBackslash(std::string_view text) noexcept
 std::string_view trimmed(std::string_view text) noexcept
 {
     std::size_t start = 0, end = text.size();
-    while (start < end && IsSpace(text[start])) {
+    while (start < end && isSpace(text[start])) {
         ++start;
     }
     std::size_t kept = end;
-    while (kept > start && IsSpace(text[kept - 1])) {
+    while (kept > start && isSpace(text[kept - 1])) {
         --kept;
     }
     if (kept < end && kept > start && text[kept - 1] == '\\') {

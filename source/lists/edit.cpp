@@ -8,14 +8,11 @@
  *   before the first change, so nothing is ever left half-edited.
  */
 #include "internal/zovormel.h"
-
-#include <algorithm>
 #include "lists/element_match.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 using zv::lists::SameString;

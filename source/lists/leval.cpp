@@ -4,6 +4,7 @@
  *   leval: runs a command once per list element and collects the results.
  */
 #include "internal/zovormel.h"
+#include "common/white_space_core.h"
 
 #include <cstddef>
 #include <utility>
@@ -143,8 +144,11 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
         const char *text = Tcl_GetStringFromObj(*element, &length);
         bool single = length > 0;
         for (Tcl_Size c = 0; single && c < length; ++c) {
+            if (zv::text::isSpace(text[c])) {
+                single = false;
+                break;
+            }
             switch (text[c]) {
-            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
             case '{': case '}': case '"': case '\\':
                 single = false;
                 break;

@@ -54,7 +54,8 @@ int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elem
 int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **pieces,
                  std::size_t *countPtr, HeldRefs<8> *held)
 {
-    const Tcl_ObjType *listType = Tcl_GetObjType("list");
+    // Looked up once: Tcl_GetObjType takes Tcl's global mutex.
+    static const Tcl_ObjType *const listType = Tcl_GetObjType("list");
     std::span<Tcl_Obj *const> elems;
     std::size_t count = 0;
     int i = 0;
@@ -451,10 +452,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // count is the number of lists read); lminus marks each member found in
     // any of them.  Only the members left are sorted, at the end; the second
     // half of members is the sort's scratch room.
-    std::size_t slotCount = 1;
-    while (slotCount < 2 * n) {
-        slotCount *= 2;
-    }
+    const std::size_t slotCount = zv::sset::MemberTable::slotsFor(n);
     LocalRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
     LocalRoom<std::uint32_t, 32> marks(n);
     if (slots.data() == nullptr || members.data() == nullptr || marks.data() == nullptr) {

@@ -181,14 +181,25 @@ inline std::uint32_t hashOf(std::string_view text, const Key &key) noexcept
 // Distinct strings in a hash table (open addressing, linear probing) of
 // their keys, so that each string of another list is looked up among them
 // in constant time, mostly from its key alone.  The slots come from the
-// caller: a power of two of them, at least twice as many as strings will
-// be put in (findOrPut puts in only strings not yet there).  find()'s tie compares the string of an item that was put in
+// caller, slotsFor(n) of them for at most n strings put in (findOrPut puts
+// in only strings not yet there).  find()'s tie compares the string of an item that was put in
 // with that of the item looked up.
 class MemberTable {
   public:
     static constexpr std::uint32_t kAbsent = 0xffffffffu;
 
     explicit MemberTable(std::span<Key> slots) noexcept;
+
+    // The slots a table of up to count strings takes: a power of two, at
+    // least twice count, so that every probe sequence is short.
+    static constexpr std::size_t slotsFor(std::size_t count) noexcept
+    {
+        std::size_t slots = 1;
+        while (slots < 2 * count) {
+            slots *= 2;
+        }
+        return slots;
+    }
 
     // Puts in the string behind key, whose hash is hash; it must differ
     // from every string put in before.

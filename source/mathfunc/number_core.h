@@ -10,6 +10,8 @@
 #ifndef ZOVORMEL_MATHFUNC_NUMBER_H
 #define ZOVORMEL_MATHFUNC_NUMBER_H
 
+#include "common/white_space_core.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -186,7 +188,7 @@ inline Outcome evaluate(Function f, const Number *args) noexcept
 // number)" to its message.
 constexpr bool looksLikeBadOctal(std::string_view word) noexcept
 {
-    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    using zv::text::isSpace;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t i = 0, n = word.size();
     while (i < n && isSpace(word[i])) {

@@ -1,4 +1,4 @@
-// Tests of the name lookup rule shared by complete, lstat and options.
+// Tests of the name lookup rule shared by complete and options.
 #include "common/prefix_match_core.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,6 @@
 #include "binary/checksum/crc_core.h"
 #include "internal/zovormel.h"
 
-#include <cstring>
 
 namespace {
 

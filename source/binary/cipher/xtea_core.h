@@ -14,14 +14,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace zv::xtea {
 
 inline constexpr int kMinKeyLength = 1;
 inline constexpr int kMaxKeyLength = 16;
 // The longest data whose frame size still fits a signed 32-bit count
-// (2^31 - 12 bytes, frame 2^31 - 8 bytes).
-inline constexpr int kMaxDataLength = 2147483636;
+// (2^31 - 12 bytes, frame 2^31 - 8 bytes: the last multiple of 8 below 2^31).
+inline constexpr int kMaxDataLength = std::numeric_limits<std::int32_t>::max() - 11;
 
 inline constexpr int kCycles = 32;
 inline constexpr std::uint32_t kDelta = 0x9E3779B9;

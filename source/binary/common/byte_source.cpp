@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace zv::binary {
 
@@ -174,8 +175,9 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
     }
     // Binary, and a channel buffer as large as one block, so that each read
     // moves a block at once.
+    const std::string bufferSize = std::to_string(kBlockSize);
     if (Tcl_SetChannelOption(interp, chan, "-translation", "binary") != TCL_OK ||
-        Tcl_SetChannelOption(interp, chan, "-buffersize", "262144") != TCL_OK) {
+        Tcl_SetChannelOption(interp, chan, "-buffersize", bufferSize.c_str()) != TCL_OK) {
         Tcl_Close(nullptr, chan);
         return TCL_ERROR;
     }

@@ -134,34 +134,42 @@ BlockFunction selected() noexcept
     return chosen;
 }
 
+namespace {
+
+// The end of a message of bytes bytes in all: its last used bytes (fewer
+// than 64) at last, the 0x80 marker, zero fill and the message's length in
+// bits, most significant byte first, in one final block when used <= 55 or
+// two otherwise; then the digest from the state words.
+void Finish(BlockFunction compress, std::uint32_t *state, const std::uint8_t *last, std::size_t used,
+            std::uint64_t bytes, std::uint8_t *digest) noexcept
+{
+    std::uint8_t tail[128] = {};
+    if (used > 0) {
+        std::memcpy(tail, last, used);
+    }
+    tail[used] = 0x80;
+    const std::size_t tailBlocks = used <= 55 ? 1 : 2;
+    std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
+    const std::uint64_t bits = bytes << 3;
+    zv::byteorder::StoreBigEndian32(lengthField, static_cast<std::uint32_t>(bits >> 32));
+    zv::byteorder::StoreBigEndian32(lengthField + 4, static_cast<std::uint32_t>(bits));
+    compress(state, tail, tailBlocks);
+    for (int i = 0; i < 8; ++i) {
+        zv::byteorder::StoreBigEndian32(digest + 4 * i, state[i]);
+    }
+}
+
+}  // namespace
+
 void digestWith(BlockFunction compress, const std::uint8_t *data, std::size_t length, std::uint8_t *digest)
 {
     std::uint32_t state[8];
     for (int i = 0; i < 8; ++i) {
         state[i] = kInitialHash[i];
     }
-    const auto n = static_cast<std::uint64_t>(length);
-    compress(state, data, static_cast<std::size_t>(n / 64));
-    data += n & ~std::uint64_t{63};
-    const auto remaining = static_cast<std::uint32_t>(n % 64);
-
-    // The last r bytes, the 0x80 marker, zero fill and the 64-bit bit count
-    // most significant byte first: one final block when r <= 55, two
-    // otherwise.
-    std::uint8_t tail[128] = {};
-    if (remaining > 0) {
-        std::memcpy(tail, data, remaining);
-    }
-    tail[remaining] = 0x80;
-    const std::size_t tailBlocks = remaining <= 55 ? 1 : 2;
-    std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
-    zv::byteorder::StoreBigEndian32(lengthField, static_cast<std::uint32_t>(n >> 29));
-    zv::byteorder::StoreBigEndian32(lengthField + 4, static_cast<std::uint32_t>(n << 3));
-    compress(state, tail, tailBlocks);
-
-    for (int i = 0; i < 8; ++i) {
-        zv::byteorder::StoreBigEndian32(digest + 4 * i, state[i]);
-    }
+    compress(state, data, length / 64);
+    const std::size_t whole = length & ~std::size_t{63};
+    Finish(compress, state, data + whole, length - whole, length, digest);
 }
 
 Stream::Stream(BlockFunction compress) noexcept : compress_(compress)
@@ -201,20 +209,7 @@ void Stream::update(const std::uint8_t *data, std::size_t length) noexcept
 
 void Stream::finish(std::uint8_t *digest) noexcept
 {
-    // As in digestWith: the 0x80 marker, zero fill and the bit count most
-    // significant byte first, in one final block or two.
-    std::uint8_t tail[128] = {};
-    std::memcpy(tail, partial_, used_);
-    tail[used_] = 0x80;
-    const std::size_t tailBlocks = used_ <= 55 ? 1 : 2;
-    std::uint8_t *lengthField = tail + tailBlocks * 64 - 8;
-    const std::uint64_t bits = bytes_ << 3;
-    zv::byteorder::StoreBigEndian32(lengthField, static_cast<std::uint32_t>(bits >> 32));
-    zv::byteorder::StoreBigEndian32(lengthField + 4, static_cast<std::uint32_t>(bits));
-    compress_(state_, tail, tailBlocks);
-    for (int i = 0; i < 8; ++i) {
-        zv::byteorder::StoreBigEndian32(digest + 4 * i, state_[i]);
-    }
+    Finish(compress_, state_, partial_, used_, bytes_, digest);
 }
 
 }  // namespace zv::sha256

@@ -11,7 +11,7 @@ inline constexpr int kSha256DigestSize = 32;
 
 // Writes the 32-byte digest of the length bytes at data to digest (H0 first,
 // each state word most significant byte first).  length is 0 or more; the
-// message is only read.  Uses nothing but its arguments and locals.
+// message is only read.  The blocks are compressed by selected().
 void Sha256Digest(const std::uint8_t *data, std::size_t length, std::uint8_t *digest);
 
 // The SHA-256 compression of one block: block holds the sixteen message

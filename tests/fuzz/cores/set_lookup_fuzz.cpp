@@ -97,11 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The members in a table (as full as it may be), each other piece
     // looked up there.
-    std::size_t slots = 1;
-    while (slots < 2 * keys.size()) {
-        slots *= 2;
-    }
-    std::vector<Key> room(slots);
+    std::vector<Key> room(zv::sset::MemberTable::slotsFor(keys.size()));
     zv::sset::MemberTable table(room);
     std::map<std::string, std::uint32_t> place;
     for (std::size_t p = 0; p < keys.size(); ++p) {
