@@ -76,7 +76,7 @@ class CommandText {
     const char *script_ = nullptr;
     Tcl_Parse parse_;
     bool parsed_ = false;
-    Scratch<Word> words_;
+    LocalRoom<Word, 8> words_;
     std::size_t wordCount_ = 0;
     bool runsCode_ = false;
 };
@@ -179,16 +179,7 @@ bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
 
 bool CommandText::grow()
 {
-    std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
-    Scratch<Word> larger(room);
-    if (larger.data() == nullptr) {
-        return false;
-    }
-    for (std::size_t w = 0; w < wordCount_; ++w) {
-        larger[w] = words_[w];
-    }
-    words_.swap(larger);
-    return true;
+    return words_.grow(words_.size() < 8 ? 8 : 2 * words_.size(), wordCount_);
 }
 
 /* Adds a fixed word, or for an expanded one each of its list's elements.
