@@ -13,8 +13,9 @@
 typedef int Tcl_Size; // Tcl 8 headers before 8.6.14
 #endif
 
-#include "binary/crc.h"
-#include "binary/xtea.h"
+#include "binary/checksum/crc_core.h"
+#include "binary/cipher/xtea_core.h"
+#include "../../tests/support/xtea_reference.h"
 
 #include <cstring>
 

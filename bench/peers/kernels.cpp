@@ -1,16 +1,16 @@
 // kernels.cpp -- [zvKernels]: which implementation each byte command runs
 // on this processor, as a dict for the bench's tables:
-//   checksum-32, checksum-16   long messages (crc.h's selected functions)
+//   checksum-32, checksum-16   long messages (the long-message functions of crc_core.h's selected())
 //   hash                       the SHA-256 block function
 //   cipher                     the XTEA frame kernel (frames above two blocks)
 //   hexdump                    the whole-line formatter
 // and [zvClockMHz]: the core's clock as measured, for figures in cycles.
 #include <tcl.h>
 
-#include "binary/crc.h"
-#include "binary/hexdump_core.h"
-#include "binary/sha256.h"
-#include "binary/xtea.h"
+#include "binary/checksum/crc_core.h"
+#include "binary/hexdump/hexdump_core.h"
+#include "binary/hash/sha256_core.h"
+#include "binary/cipher/xtea_core.h"
 
 #include <chrono>
 
@@ -39,8 +39,8 @@ int KernelsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     const char *pairs[] = {
-        "checksum-32", CrcName(zv::crc::selectedCrc32()),
-        "checksum-16", Check16Name(zv::crc::selectedCheck16()),
+        "checksum-32", CrcName(zv::crc::selected().long32),
+        "checksum-16", Check16Name(zv::crc::selected().long16),
         "hash", zv::sha256::selected() == zv::sha256::compressShaExtensions ? "SHA extensions" : "portable",
         "cipher", zv::xtea::selectedKernel().name,
         "hexdump", zv::hexdump::selectedLineKernel().name,

@@ -11,13 +11,9 @@
  */
 #include "internal/zovormel.h"
 
-#include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace {
-
-/* Where Tcl's own [try] is kept; the registration table names it too. */
 
 /* A global variable's value, or nullptr when it does not exist (no message
  * is left either way). */

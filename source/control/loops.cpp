@@ -11,12 +11,11 @@
  *   that the interpreter uses from 8.6 on schedules each evaluation with a
  *   callback after it, so that a body may yield inside a coroutine.
  */
-#include "control/pass_count.h"
+#include "control/pass_count_core.h"
 #include "internal/zovormel.h"
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 

@@ -8,14 +8,11 @@
  *   before the first change, so nothing is ever left half-edited.
  */
 #include "internal/zovormel.h"
-
-#include <algorithm>
 #include "lists/element_match.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 using zv::lists::SameString;
@@ -218,25 +215,20 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const Tcl_S
         return TCL_OK;
     }
 
-    Scratch<Tcl_Obj *> kept(static_cast<std::size_t>(keptCount));
-    if (keptCount != 0 && kept.data() == nullptr) {
+    // Held here while the list lets go of its old content.
+    HeldRefs<8> kept(static_cast<std::size_t>(keptCount));
+    if (!kept.ready()) {
         return OutOfMemory(interp);
     }
-    std::size_t next = 0, taken = 0;
+    std::size_t next = 0;
     for (Tcl_Size i = 0; i < count; ++i) {
         if (next < positions.size() && positions[next] == i) {
             ++next;
             continue;
         }
-        // Held here while the list lets go of its old content.
-        Tcl_IncrRefCount(elems[i]);
-        kept[taken++] = elems[i];
+        kept.hold(elems[i]);
     }
-    int code = Tcl_ListObjReplace(interp, work.get(), 0, count, keptCount, kept.data());
-    for (std::size_t i = 0; i < taken; ++i) {
-        Tcl_DecrRefCount(kept[i]);
-    }
-    return code;
+    return Tcl_ListObjReplace(interp, work.get(), 0, count, keptCount, kept.data());
 }
 
 /*
@@ -285,7 +277,8 @@ inline Tcl_ObjCmdProc *TclsReverse() noexcept
     // only read), then appended in one call.  No array as long as the list
     // is needed besides the new list's own.
     constexpr Tcl_Size kPiece = 256;
-    Tcl_Obj *piece[kPiece];
+    LocalRoom<Tcl_Obj *, kPiece> pieceRoom(kPiece);
+    Tcl_Obj **piece = pieceRoom.data();
     if (count <= kPiece) {
         std::reverse_copy(elems, elems + count, piece);
         Tcl_SetObjResult(interp, Tcl_NewListObj(count, piece));
@@ -483,32 +476,26 @@ int LassignObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     Tcl_Size assigned = count < objc - 2 ? count : objc - 2;
 
-    // The leftover list holds its elements, and the assigned ones are held
-    // here: setting a variable may free the list's element array (a name
-    // word that is the list object itself is turned into a variable name;
-    // a trace may shimmer the list), and the elements must outlive that.
-    ObjRef rest(Tcl_NewListObj(count - assigned, elems + assigned));
-    Scratch<Tcl_Obj *> values(static_cast<std::size_t>(assigned));
-    if (assigned > 0 && values.data() == nullptr) {
-        return OutOfMemory(interp);
+    // One copy of the list, held by nobody else, keeps every element alive:
+    // setting a variable may free the argument's element array (a name word
+    // that is the list object itself is turned into a variable name; a trace
+    // may shimmer the list).  What no variable received is then what is left
+    // of the copy once the assigned elements are cut from its front.
+    ObjRef copy(Tcl_NewListObj(count, elems));
+    Tcl_Obj **values;
+    if (Tcl_ListObjGetElements(interp, copy.get(), &count, &values) != TCL_OK) {
+        return TCL_ERROR;
     }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = elems[i];
-        Tcl_IncrRefCount(values[i]);
-    }
-    int code = TCL_OK;
-    for (std::size_t i = 0; i < values.size() && code == TCL_OK; ++i) {
+    for (Tcl_Size i = 0; i < assigned; ++i) {
         if (Tcl_ObjSetVar2(interp, objv[i + 2], nullptr, values[i], TCL_LEAVE_ERR_MSG) == nullptr) {
-            code = TCL_ERROR;
+            return TCL_ERROR;
         }
     }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Tcl_DecrRefCount(values[i]);
+    if (assigned > 0 && Tcl_ListObjReplace(interp, copy.get(), 0, assigned, 0, nullptr) != TCL_OK) {
+        return TCL_ERROR;
     }
-    if (code == TCL_OK) {
-        Tcl_SetObjResult(interp, rest.get());
-    }
-    return code;
+    Tcl_SetObjResult(interp, copy.get());
+    return TCL_OK;
 }
 
 /*

@@ -1,16 +1,15 @@
 // index_core.cpp -- see index_core.h.
 #include "lists/index_core.h"
 
+#include "common/white_space_core.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace zv::index {
 
 namespace {
-constexpr bool isSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using zv::text::isSpace;
 constexpr bool isDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';

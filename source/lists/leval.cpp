@@ -4,11 +4,15 @@
  *   leval: runs a command once per list element and collects the results.
  */
 #include "internal/zovormel.h"
+#include "common/white_space_core.h"
 
 #include <cstddef>
 #include <utility>
 
 namespace {
+
+/* The words of one call, each held by a reference of its own. */
+using CallWords = HeldRefs<8>;
 
 /*
  * The command text of one [leval] call, parsed once with Tcl's parser.
@@ -51,7 +55,7 @@ class CommandText {
      * each with a reference that the caller drops.  Any other code than
      * TCL_OK (of the earlier commands or a substitution) leaves the result
      * as the evaluation left it; call then holds no reference. */
-    int prepare(Tcl_Interp *interp, class CallWords &call) const;
+    int prepare(Tcl_Interp *interp, CallWords &call) const;
 
     /* Whether forming the words evaluates anything: earlier commands, or
      * words to substitute. */
@@ -72,52 +76,10 @@ class CommandText {
     const char *script_ = nullptr;
     Tcl_Parse parse_;
     bool parsed_ = false;
-    Scratch<Word> words_;
+    LocalRoom<Word, 8> words_;
     std::size_t wordCount_ = 0;
     bool runsCode_ = false;
 };
-
-/* The words of one call: a growing array of held objects. */
-class CallWords {
-  public:
-    CallWords() noexcept = default;
-    CallWords(const CallWords &) = delete;
-    CallWords &operator=(const CallWords &) = delete;
-    ~CallWords() { clear(); }
-
-    /* Appends word with a reference of its own; false when no memory. */
-    bool push(Tcl_Obj *word)
-    {
-        if (count_ == words_.size()) {
-            std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
-            Scratch<Tcl_Obj *> larger(room);
-            if (larger.data() == nullptr) {
-                return false;
-            }
-            for (std::size_t w = 0; w < count_; ++w) {
-                larger[w] = words_[w];
-            }
-            words_.swap(larger);
-        }
-        Tcl_IncrRefCount(word);
-        words_[count_++] = word;
-        return true;
-    }
-    void clear() noexcept
-    {
-        for (std::size_t w = 0; w < count_; ++w) {
-            Tcl_DecrRefCount(words_[w]);
-        }
-        count_ = 0;
-    }
-    std::size_t size() const noexcept { return count_; }
-    Tcl_Obj **data() const noexcept { return words_.data(); }
-
-  private:
-    Scratch<Tcl_Obj *> words_;
-    std::size_t count_ = 0;
-};
-
 
 /* Substitutes the tokens of one word into *value, a new object with one
  * reference (which the caller drops).  Any other code than TCL_OK (an
@@ -182,8 +144,11 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
         const char *text = Tcl_GetStringFromObj(*element, &length);
         bool single = length > 0;
         for (Tcl_Size c = 0; single && c < length; ++c) {
+            if (zv::text::isSpace(text[c])) {
+                single = false;
+                break;
+            }
             switch (text[c]) {
-            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
             case '{': case '}': case '"': case '\\':
                 single = false;
                 break;
@@ -214,16 +179,7 @@ bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
 
 bool CommandText::grow()
 {
-    std::size_t room = words_.size() < 8 ? 8 : 2 * words_.size();
-    Scratch<Word> larger(room);
-    if (larger.data() == nullptr) {
-        return false;
-    }
-    for (std::size_t w = 0; w < wordCount_; ++w) {
-        larger[w] = words_[w];
-    }
-    words_.swap(larger);
-    return true;
+    return words_.grow(words_.size() < 8 ? 8 : 2 * words_.size(), wordCount_);
 }
 
 /* Adds a fixed word, or for an expanded one each of its list's elements.

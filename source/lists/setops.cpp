@@ -10,9 +10,9 @@
  *   arguments' own element objects.
  */
 #include "internal/zovormel.h"
-#include "lists/concat_text.h"
+#include "lists/concat_text_core.h"
 #include "lists/setops.h"
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,79 +44,6 @@ int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elem
     return TCL_OK;
 }
 
-/* Room for count pointers: on the stack for a few (the usual number of
- * list arguments), else from Tcl_AttemptAlloc; data() is null when the
- * room cannot be had. */
-class PointerRoom {
-  public:
-    explicit PointerRoom(std::size_t count) noexcept
-    {
-        if (count <= kLocal) {
-            data_ = local_;
-        } else if (heap_.allocate(count)) {
-            data_ = heap_.data();
-        }
-    }
-    Tcl_Obj **data() const noexcept { return data_; }
-
-  private:
-    static constexpr std::size_t kLocal = 8;
-    Tcl_Obj *local_[kLocal];
-    Scratch<Tcl_Obj *> heap_;
-    Tcl_Obj **data_ = nullptr;
-};
-
-/* Room for count objects of type T: on the stack for up to N (the small
- * lists that are called for most often pay no allocation), else from
- * Scratch; data() is null when the room cannot be had. */
-template <class T, std::size_t N>
-class SmallRoom {
-  public:
-    explicit SmallRoom(std::size_t count) noexcept : count_(count)
-    {
-        if (count <= N) {
-            data_ = local_;
-        } else if (heap_.allocate(count)) {
-            data_ = heap_.data();
-        }
-    }
-    SmallRoom(const SmallRoom &) = delete;
-    SmallRoom &operator=(const SmallRoom &) = delete;
-    T *data() const noexcept { return data_; }
-    T &operator[](std::size_t i) const noexcept { return data_[i]; }
-    std::span<T> span() const noexcept { return {data_, count_}; }
-
-  private:
-    T local_[N];
-    Scratch<T> heap_;
-    T *data_ = nullptr;
-    std::size_t count_;
-};
-
-/* References held for the duration of a command. */
-class HeldObjs {
-  public:
-    explicit HeldObjs(std::size_t room) noexcept : objs_(room) {}
-    HeldObjs(const HeldObjs &) = delete;
-    HeldObjs &operator=(const HeldObjs &) = delete;
-    ~HeldObjs()
-    {
-        for (std::size_t i = 0; i < count_; ++i) {
-            Tcl_DecrRefCount(objs_.data()[i]);
-        }
-    }
-    bool ready() const noexcept { return objs_.data() != nullptr; }
-    void hold(Tcl_Obj *obj) noexcept
-    {
-        Tcl_IncrRefCount(obj);
-        objs_.data()[count_++] = obj;
-    }
-
-  private:
-    PointerRoom objs_;
-    std::size_t count_ = 0;
-};
-
 /* The lists that the elements of [concat]'s joined text come from, in
  * order, into pieces: each list argument that reads as the same elements
  * in place (a list whose text does not run on into the next one's), and
@@ -125,9 +52,10 @@ class HeldObjs {
  * goes to *countPtr.  TCL_ERROR with Tcl's message when the joined text is
  * not a list. */
 int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **pieces,
-                 std::size_t *countPtr, HeldObjs *held)
+                 std::size_t *countPtr, HeldRefs<8> *held)
 {
-    const Tcl_ObjType *listType = Tcl_GetObjType("list");
+    // Looked up once: Tcl_GetObjType takes Tcl's global mutex.
+    static const Tcl_ObjType *const listType = Tcl_GetObjType("list");
     std::span<Tcl_Obj *const> elems;
     std::size_t count = 0;
     int i = 0;
@@ -184,10 +112,10 @@ int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **
 /* The elements of the lists that [concat] would join objv[0] to
  * objv[objc - 1] into: those of a single list in place, those of several
  * lined up in gathered (pointers only: the lists and held hold them). */
-int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldObjs *held,
+int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8> *held,
                  Scratch<Tcl_Obj *> *gathered, std::span<Tcl_Obj *const> *elemsPtr)
 {
-    PointerRoom pieceRoom(static_cast<std::size_t>(objc));
+    LocalRoom<Tcl_Obj *, 8> pieceRoom(static_cast<std::size_t>(objc));
     Tcl_Obj **pieces = pieceRoom.data();
     if (pieces == nullptr || !held->ready()) {
         return NoMemory(interp);
@@ -481,7 +409,7 @@ int SplitLists(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], std::span<Tc
  * after the first skip bytes, which all of them share). */
 int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_t skip)
 {
-    SmallRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    LocalRoom<zv::sset::Key, 64> keys(2 * elems.size());
     if (keys.data() == nullptr) {
         return NoMemory(interp);
     }
@@ -515,7 +443,7 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         Tcl_WrongNumArgs(interp, 1, objv, kSetSyntax);
         return TCL_ERROR;
     }
-    HeldObjs held(static_cast<std::size_t>(objc - 1));
+    HeldRefs<8> held(static_cast<std::size_t>(objc - 1));
     Scratch<Tcl_Obj *> gathered;
     std::span<Tcl_Obj *const> elems;
     if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
@@ -573,12 +501,9 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // there and marks the member it finds.  Only the members left are
     // sorted, at the end; the second half of members is the sort's scratch
     // room.
-    std::size_t slotCount = 1;
-    while (slotCount < 2 * n) {
-        slotCount *= 2;
-    }
-    SmallRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
-    SmallRoom<std::uint32_t, 32> markRoom(n);
+    const std::size_t slotCount = zv::sset::MemberTable::slotsFor(n);
+    LocalRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
+    LocalRoom<std::uint32_t, 32> markRoom(n);
     if (slots.data() == nullptr || members.data() == nullptr || markRoom.data() == nullptr) {
         return NoMemory(interp);
     }

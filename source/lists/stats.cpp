@@ -5,8 +5,6 @@
  */
 #include "internal/zovormel.h"
 
-#include <string_view>
-
 /*
  * lstat option ?-force? list
  *   option is count, min, max, sum or avg (a unique abbreviation will do).

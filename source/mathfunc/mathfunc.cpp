@@ -3,7 +3,7 @@
  *
  *   The library's expr functions: round2, floor2, ceil2 (rounding to a
  *   multiple of a step), min, max, isdouble, isint, isodd, iseven, pi, e.
- *   The arithmetic is in mathfunc/number.h; this file converts the
+ *   The arithmetic is in mathfunc/number_core.h; this file converts the
  *   interpreter's values to and from it, in the two forms interpreters call:
  *
  *   - from Tcl 8.5 on, a function is the command ::tcl::mathfunc::NAME
@@ -13,8 +13,8 @@
  *     records, laid out as the running interpreter lays them out.
  */
 #include "internal/zovormel.h"
-#include "mathfunc/number.h"
-#include "mathfunc/value_record.h"
+#include "mathfunc/number_core.h"
+#include "mathfunc/value_record_core.h"
 
 #include <cmath>
 #include <cstddef>
@@ -34,7 +34,7 @@ constexpr const char *kTooLarge = "integer value too large to represent";
 int TooLarge(Tcl_Interp *interp)
 {
     SetErrorMessage(interp, kTooLarge);
-    Tcl_SetErrorCode(interp, "ARITH", "IOVERFLOW", kTooLarge, static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"ARITH", "IOVERFLOW", kTooLarge});
     return TCL_ERROR;
 }
 
@@ -43,7 +43,7 @@ int ReportFailure(Tcl_Interp *interp, Status status)
     if (status == Status::NotAnInteger) {
         // Tcl's code for a double where an integer operand is needed.
         SetErrorMessage(interp, "Operand must be an integer");
-        Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", "floating-point value", static_cast<char *>(nullptr));
+        SetErrorCode(interp, {"ARITH", "DOMAIN", "floating-point value"});
         return TCL_ERROR;
     }
     return TooLarge(interp);
@@ -53,7 +53,7 @@ int ReportFailure(Tcl_Interp *interp, Status status)
 /* ---- Tcl_Value records (interpreters before 8.5) ---------------------------
  *
  * The records are read and written in the running interpreter's layout
- * (mathfunc/value_record.h), whatever the headers compiled against say:
+ * (mathfunc/value_record_core.h), whatever the headers compiled against say:
  * before Tcl 8.4 a record has no wideValue field and is shorter, and
  * nothing past the interpreter's array is touched. */
 
@@ -159,7 +159,7 @@ int WrongArgumentCount(Tcl_Interp *interp, bool tooFew, Tcl_Obj *word)
                            static_cast<char *>(nullptr));
     Tcl_SetObjResult(interp, message);
     if (from86) {
-        Tcl_SetErrorCode(interp, "TCL", "WRONGARGS", static_cast<char *>(nullptr));
+        SetErrorCode(interp, {"TCL", "WRONGARGS"});
     }
     return TCL_ERROR;
 }
@@ -180,7 +180,7 @@ int DomainError(Tcl_Interp *interp)
 {
     constexpr const char *kDomain = "domain error: argument not in valid range";
     SetErrorMessage(interp, kDomain);
-    Tcl_SetErrorCode(interp, "ARITH", "DOMAIN", kDomain, static_cast<char *>(nullptr));
+    SetErrorCode(interp, {"ARITH", "DOMAIN", kDomain});
     return TCL_ERROR;
 }
 

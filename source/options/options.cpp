@@ -21,54 +21,6 @@ using zv::options::Plan;
 using zv::options::Spec;
 using zv::options::Store;
 
-/* Room for count elements of T: on the stack up to N, else in scratch memory. */
-template <class T, std::size_t N>
-class Room {
-  public:
-    explicit Room(std::size_t count) noexcept
-    {
-        if (count <= N) {
-            data_ = local_;
-        } else {
-            data_ = heap_.allocate(count) ? heap_.data() : nullptr;
-        }
-    }
-    bool ok() const noexcept { return data_ != nullptr; }
-    T *data() const noexcept { return data_; }
-    T &operator[](std::size_t i) const noexcept { return data_[i]; }
-
-  private:
-    T local_[N];  // filled by the caller before use
-    Scratch<T> heap_;
-    T *data_ = nullptr;
-};
-
-/* References held on objects for the length of the call: the elements of
- * the specs and the values planned for the stores.  A variable trace run by
- * a store may shimmer a spec (or a word that is that very spec) and free the
- * elements its list held; these outlive that. */
-class Held {
-  public:
-    explicit Held(std::size_t count) noexcept : room_(count) {}
-    ~Held()
-    {
-        for (std::size_t i = 0; i < filled_; ++i) {
-            Tcl_DecrRefCount(room_[i]);
-        }
-    }
-    bool ok() const noexcept { return room_.ok(); }
-    Tcl_Obj *hold(Tcl_Obj *obj) noexcept
-    {
-        Tcl_IncrRefCount(obj);
-        room_[filled_++] = obj;
-        return obj;
-    }
-
-  private:
-    Room<Tcl_Obj *, 64> room_;
-    std::size_t filled_ = 0;
-};
-
 /* The objects of one spec that the stores and the messages use. */
 struct SpecObjects {
     Tcl_Obj *name = nullptr;
@@ -84,9 +36,9 @@ struct SpecTable {
     explicit SpecTable(std::size_t count) noexcept : objects(count), specs(count), names(count) {}
     bool ok() const noexcept { return objects.ok() && specs.ok() && names.ok(); }
 
-    Room<SpecObjects, 16> objects;
-    Room<Spec, 16> specs;
-    Room<std::string_view, 16> names;
+    LocalRoom<SpecObjects, 16> objects;
+    LocalRoom<Spec, 16> specs;
+    LocalRoom<std::string_view, 16> names;
     std::size_t converted = 0;
     std::size_t allowedTotal = 0;  // allowed values of all converted specs
 };
@@ -95,7 +47,7 @@ struct SpecTable {
  * malformed (the rules look no further).  Their elements are held by held;
  * each spec's allowed values are counted here and pointed at their strings
  * by SetViews. */
-void ConvertSpecs(Tcl_Obj *const *specObjs, std::size_t specCount, SpecTable &table, Held &held)
+void ConvertSpecs(Tcl_Obj *const *specObjs, std::size_t specCount, SpecTable &table, HeldRefs<64> &held)
 {
     while (table.converted < specCount) {
         const std::size_t k = table.converted;
@@ -165,9 +117,9 @@ void SetViews(std::span<Tcl_Obj *const> words, SpecTable &table, std::string_vie
  * held before the first store runs any trace.  Stops at the first store
  * refused, with the interpreter's message. */
 int MakeStores(Tcl_Interp *interp, Tcl_Obj *varName, std::span<const Store> stores, const SpecTable &table,
-               Tcl_Obj *const *words, Held &held)
+               Tcl_Obj *const *words, HeldRefs<64> &held)
 {
-    Room<Tcl_Obj *, 32> values(stores.size());
+    LocalRoom<Tcl_Obj *, 32> values(stores.size());
     if (!values.ok()) {
         return OutOfMemory(interp);
     }
@@ -208,7 +160,7 @@ int ReportError(Tcl_Interp *interp, const Plan &plan, const SpecTable &table, Tc
         SetErrorCode(interp, {"ZOVORMEL", "OPTIONS", "SPEC"});
         return SetErrorMessage(interp, "At least one option spec is malformed");
     case Error::BadOption: {
-        Room<Tcl_Obj *, 16> nameObjs(table.converted);
+        LocalRoom<Tcl_Obj *, 16> nameObjs(table.converted);
         if (!nameObjs.ok()) {
             return OutOfMemory(interp);
         }
@@ -280,15 +232,15 @@ int OptionsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     Tcl_ResetResult(interp);
 
     SpecTable table(specCount);
-    Held held(3 * specCount + specCount + wordCount);
-    if (!table.ok() || !held.ok()) {
+    HeldRefs<64> held(3 * specCount + specCount + wordCount);
+    if (!table.ok() || !held.ready()) {
         return OutOfMemory(interp);
     }
     ConvertSpecs(specObjs, specCount, table, held);
 
-    Room<std::string_view, 64> views(wordCount + table.allowedTotal);
-    Room<Store, 32> stores(specCount + wordCount);
-    Room<zv::options::Position, 32> leftovers(wordCount);
+    LocalRoom<std::string_view, 64> views(wordCount + table.allowedTotal);
+    LocalRoom<Store, 32> stores(specCount + wordCount);
+    LocalRoom<zv::options::Position, 32> leftovers(wordCount);
     if (!views.ok() || !stores.ok() || !leftovers.ok()) {
         return OutOfMemory(interp);
     }

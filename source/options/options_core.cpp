@@ -1,7 +1,7 @@
 // options_core.cpp -- see options_core.h.
 #include "options/options_core.h"
 
-#include "internal/prefix_match.h"
+#include "common/prefix_match_core.h"
 
 namespace zv::options {
 

@@ -5,10 +5,9 @@
  *   functions and commands, and the [/#] command.
  */
 #include "internal/zovormel.h"
-#include "mathfunc/number.h"
+#include "mathfunc/number_core.h"
 
 #include <array>
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
@@ -107,9 +106,9 @@ void RegisterMathFunc(Tcl_Interp *interp, const MathFuncRow &row, const zv::vers
     if (row.function == Function::Min || row.function == Function::Max) {
         return;
     }
-    char command[64];
-    std::snprintf(command, sizeof command, "::tcl::mathfunc::%s", row.name);
-    Tcl_CreateObjCommand(interp, command, MathFuncObjCmd, AsClientData(static_cast<int>(row.function)), nullptr);
+    CommandName command("::tcl::mathfunc::", row.name);
+    Tcl_CreateObjCommand(interp, command.c_str(), MathFuncObjCmd, AsClientData(static_cast<int>(row.function)),
+                         nullptr);
 }
 
 /* The library's features, from its own version; the headers say what is

@@ -1,6 +1,6 @@
 // Word byte-order helper: both host orders, partial words, empty and
 // negative counts, and the host-independent loads and stores.
-#include "binary/byteorder.h"
+#include "binary/common/byteorder_core.h"
 
 #include <gtest/gtest.h>
 

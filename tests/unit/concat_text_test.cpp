@@ -1,6 +1,6 @@
 // Tests of what [concat] joins of a text and when a text's last element
 // runs on into the next text.
-#include "lists/concat_text.h"
+#include "lists/concat_text_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the two cyclic redundancy checks: check values, table entries and
 // agreement with bit-at-a-time models over random messages, through every
 // implementation this processor runs.
-#include "binary/crc.h"
+#include "binary/checksum/crc_core.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +119,8 @@ TEST(Crc, ThisProcessorsFastestPathIsChosen)
         check16 = zv::crc::check16CarrylessMultiply;
         crc32 = zv::crc::crc32CarrylessMultiply;
     }
-    EXPECT_EQ(zv::crc::selectedCheck16(), check16);
-    EXPECT_EQ(zv::crc::selectedCrc32(), crc32);
+    EXPECT_EQ(zv::crc::selected().long16, check16);
+    EXPECT_EQ(zv::crc::selected().long32, crc32);
     // The wide forms need the 128-bit instructions they fall back to.
     if (zv::crc::haveVector256() || zv::crc::haveVector512()) {
         EXPECT_TRUE(zv::crc::haveCarrylessMultiply());

@@ -1,5 +1,5 @@
 // Tests of the hex-dump line formatter.
-#include "binary/hexdump_core.h"
+#include "binary/hexdump/hexdump_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The name lookup rule behind [options] (and every word chosen from a set of
 // names): exact beats prefix, first of equal names wins, a prefix must begin
 // exactly one name, and the empty word abbreviates nothing.
-#include "internal/prefix_match.h"
+#include "common/prefix_match_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The arithmetic of the expr functions: exact 64-bit rounding to a step,
 // min/max, parity, the result typing and the octal hint of the messages.
-#include "mathfunc/number.h"
+#include "mathfunc/number_core.h"
 
 #include <gtest/gtest.h>
 

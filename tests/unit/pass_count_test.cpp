@@ -1,11 +1,10 @@
 // Pass counts of [loop]: the double formula, including counts that leave the
 // 32-bit range and those that do not fit 64 bits, and the exact integer
 // count of steps over the whole signed 64-bit range.
-#include "control/pass_count.h"
+#include "control/pass_count_core.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 

@@ -1,5 +1,5 @@
-// Tests of the name lookup rule shared by complete, lstat and options.
-#include "internal/prefix_match.h"
+// Tests of the name lookup rule shared by complete and options.
+#include "common/prefix_match_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SHA-256: FIPS 180-2 vectors, the lengths around the padding boundary,
 // the compression function on its own, and OpenSSL's digest over random
 // messages as an independent oracle.
-#include "binary/sha256.h"
+#include "binary/hash/sha256_core.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,7 +1,7 @@
 // Unit tests of the byte-order string sets: the order itself, sort keys and
 // the keyed comparison against it, the sorts, de-duplication and the hash
 // table of members.
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <gtest/gtest.h>
 
@@ -392,11 +392,7 @@ TEST(SortedSetTable, FindsExactlyTheMembers)
         auto r = RandomStrings(rng, 80), l = RandomStrings(rng, 80);
         l.insert(l.end(), r.begin(), r.begin() + 20);
         std::set<std::string> distinct(r.begin(), r.end());
-        std::size_t slots = 1;
-        while (slots < 2 * distinct.size()) {
-            slots *= 2;
-        }
-        ExpectLookups(r, l, slots);
+        ExpectLookups(r, l, zv::sset::MemberTable::slotsFor(distinct.size()));
     }
     // Empty strings and strings that differ from a member only by a
     // trailing NUL or its length.

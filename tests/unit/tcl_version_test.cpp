@@ -1,5 +1,5 @@
 // Reading the running interpreter's Tcl version string.
-#include "package/tcl_version.h"
+#include "package/tcl_version_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Math-function argument and result records in the layouts of interpreters
 // before and from Tcl 8.4: the second argument is found where the
 // interpreter put it, and nothing beyond the array is read.
-#include "mathfunc/value_record.h"
+#include "mathfunc/value_record_core.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // XTEA (32 cycles, big-endian blocks) as an independent oracle for blocks and
 // for the whole frame format, the frame size rule, round trips and the
 // rejection of a length word that does not fit the data.
-#include "binary/byteorder.h"
-#include "binary/xtea.h"
+#include "binary/common/byteorder_core.h"
+#include "binary/cipher/xtea_core.h"
+#include "../support/xtea_reference.h"
 
 #include <cryptopp/tea.h>
 #include <gtest/gtest.h>

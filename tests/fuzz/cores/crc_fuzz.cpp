@@ -1,10 +1,10 @@
-// crc_fuzz.cpp -- every implementation of the checks of binary/crc.h that
+// crc_fuzz.cpp -- every implementation of the checks of binary/checksum/crc_core.h that
 // this processor runs (the portable tables, the 128-, 256- and 512-bit
 // carry-less multiply folding, and the entry points that choose between
 // them) against bitwise models: the
 // 16-bit check as the remainder of the message polynomial modulo 0x1021 (no
 // augmentation), CRC-32 as the reflected shift register.
-#include "binary/crc.h"
+#include "binary/checksum/crc_core.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 //
 // Input: four bytes of offset (big-endian), then up to 20 data bytes (the
 // formatter looks at 16 at most).
-#include "binary/hexdump_core.h"
+#include "binary/hexdump/hexdump_core.h"
 
 #include <array>
 #include <cstdint>

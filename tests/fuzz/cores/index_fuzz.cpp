@@ -7,6 +7,7 @@
 // Input: four bytes of list length (masked to 0 .. 2^31 - 1), then the word.
 #include "lists/index_core.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     int length = static_cast<int>(((std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
                                    (std::uint32_t{data[2]} << 8) | data[3]) &
-                                  0x7FFFFFFFu);
+                                  static_cast<std::uint32_t>(INT_MAX));
     std::string_view word(reinterpret_cast<const char *>(data + 4), size - 4);
     auto got = zv::index::parseEndForm(word, length);
 

@@ -7,7 +7,7 @@
 // Input: the first byte chooses linter (odd) or lminus (even); the rest is
 // split into lists at each byte 0x02 and each list into strings at each
 // byte 0x01.  The first list is the members' list.
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,14 +4,13 @@
 //
 // Input: the first byte chooses the mode, then three 8-byte values (first,
 // last, step) as integers or as the bits of doubles.
-#include "control/pass_count.h"
+#include "control/pass_count_core.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

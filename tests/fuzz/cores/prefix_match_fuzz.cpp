@@ -3,7 +3,7 @@
 //
 // Input: pieces separated by the byte 0x01; the first piece is the word,
 // the others (at most 32) are the names.
-#include "internal/prefix_match.h"
+#include "common/prefix_match_core.h"
 
 #include <cstdint>
 #include <cstdlib>

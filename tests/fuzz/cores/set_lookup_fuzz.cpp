@@ -6,8 +6,8 @@
 // Input: pieces separated by the byte 0x01.  The first byte chooses how
 // many of them (from the second piece on) are the members' list; the rest
 // are looked up.  Every piece is also trimmed.
-#include "lists/concat_text.h"
-#include "lists/sorted_set.h"
+#include "lists/concat_text_core.h"
+#include "lists/sorted_set_core.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -97,11 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The members in a table (as full as it may be), each other piece
     // looked up there.
-    std::size_t slots = 1;
-    while (slots < 2 * keys.size()) {
-        slots *= 2;
-    }
-    std::vector<Key> room(slots);
+    std::vector<Key> room(zv::sset::MemberTable::slotsFor(keys.size()));
     zv::sset::MemberTable table(room);
     std::map<std::string, std::uint32_t> place;
     for (std::size_t p = 0; p < keys.size(); ++p) {

@@ -2,7 +2,7 @@
 // function (portable, and the x86 SHA extensions where the processor has
 // them), and the digest fed in pieces (their sizes drawn from the message's
 // own bytes), against OpenSSL's SHA-256 on any message.
-#include "binary/sha256.h"
+#include "binary/hash/sha256_core.h"
 
 #include <openssl/sha.h>
 

@@ -6,7 +6,7 @@
 // split into strings at each byte 0xFF, so that NUL bytes inside strings
 // (which Tcl keeps as C0 80, but the core must order exactly anyway) are
 // fuzzed too.
-#include "lists/sorted_set.h"
+#include "lists/sorted_set_core.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// xtea_fuzz.cpp -- the cipher frame of binary/xtea.h fed arbitrary bytes and
+// xtea_fuzz.cpp -- the cipher frame of binary/cipher/xtea_core.h fed arbitrary bytes and
 // keys: decrypting anything must stay inside the buffer and report a length
 // that fits it, encrypting must round-trip, the block cipher must agree
 // with the published XTEA routine, and every vector kernel this processor
@@ -6,7 +6,8 @@
 //
 // Input: one byte of key length (0 to 20 are tried), the key bytes, then
 // the data.
-#include "binary/xtea.h"
+#include "binary/cipher/xtea_core.h"
+#include "../../support/xtea_reference.h"
 
 #include <cstdint>
 #include <cstdlib>

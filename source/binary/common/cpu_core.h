@@ -1,0 +1,28 @@
+// cpu_core.h -- the x86 instruction sets that the binary cores choose their
+// code by, found once per process from CPUID and from the registers the
+// operating system saves (XGETBV).  On other processors every flag is false.
+#ifndef ZOVORMEL_BINARY_CPU_X86_H
+#define ZOVORMEL_BINARY_CPU_X86_H
+
+namespace zv::cpu {
+
+struct X86Features {
+    bool ssse3 = false;
+    bool sse41 = false;
+    bool pclmul = false;
+    // The SHA-256 instructions (sha256rnds2, sha256msg1, sha256msg2).
+    bool sha = false;
+    // 256-bit registers saved by the system, and the AVX2 integer instructions.
+    bool avx2 = false;
+    // 512-bit registers saved by the system, with AVX-512 F, BW and VL.
+    bool avx512 = false;
+    // Carry-less multiply on 256- and 512-bit registers (with avx2 or avx512).
+    bool vpclmulqdq = false;
+};
+
+// The features of this processor, read on the first call (thread-safe).
+const X86Features &x86() noexcept;
+
+}  // namespace zv::cpu
+
+#endif
