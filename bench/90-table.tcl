@@ -330,6 +330,14 @@ namespace eval bench::table {
     run
 
     # -- goal rows of this table -------------------------------------------
+    foreach size {1000 100000} {
+        goal "loop per pass vs compiled for, $size passes" "loop (passes)" $size 0.5
+        goal "do per pass vs compiled while, $size passes" "do ... while (passes)" $size 0.5
+    }
+    foreach size {10000 1000000} {
+        goal "leval {string length} vs lmap, $size" "leval {string length}" $size 0.5
+        goal "leval (a procedure) vs lmap, $size" "leval (a procedure)" $size 1
+    }
     foreach size $listSizes {
         goal "lmirror vs lreverse, $size" lmirror $size 1
         goal "lchange (1 pair) vs lsearch -all + lset, $size" "lchange (1 pair, unshared)" $size 1

@@ -305,6 +305,40 @@ int CompleteTry(Tcl_Interp *interp, int code, SavedError &saved, int finallyCode
     return code == TCL_OK ? code : saved.restoreReturn(interp, code);
 }
 
+/* The line of errorInfo that Tcl's own [try] adds after an error in one of
+ * its scripts, named with the command word as the call wrote it: for the
+ * body "("try" body line N)", for a clause "("try ... catch" handler line
+ * N)", for the finally script "("try ... finally" body line N)". */
+enum class TryPart { Body, Handler, Finally };
+void AddTryLine(Tcl_Interp *interp, Tcl_Obj *command, TryPart part)
+{
+    Tcl_Size length;
+    const char *text = Tcl_GetStringFromObj(command, &length);
+    std::string_view name(text, static_cast<std::size_t>(length));
+    switch (part) {
+    case TryPart::Body:
+        AddScriptLine(interp, {"\"", name, "\" body"});
+        break;
+    case TryPart::Handler:
+        AddScriptLine(interp, {"\"", name, " ... catch\" handler"});
+        break;
+    case TryPart::Finally:
+        AddScriptLine(interp, {"\"", name, " ... finally\" body"});
+        break;
+    }
+}
+
+/* Evaluates one script of a call of [try] on this C stack, adding its line
+ * to errorInfo after an error. */
+int EvalTryScript(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *script, TryPart part)
+{
+    int code = Tcl_EvalObjEx(interp, script, 0);
+    if (code == TCL_ERROR) {
+        AddTryLine(interp, command, part);
+    }
+    return code;
+}
+
 }  // namespace
 
 /*
@@ -394,13 +428,13 @@ int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
     if (call.setUp(interp, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
-    int code = Tcl_EvalObjEx(interp, objv[1], 0);
+    int code = EvalTryScript(interp, objv[0], objv[1], TryPart::Body);
     if (Untrappable(interp, code)) {
         return TCL_ERROR;
     }
     if (code == TCL_ERROR) {
         if (Tcl_Obj *handler = call.caught(interp)) {
-            code = Tcl_EvalObjEx(interp, handler, 0);
+            code = EvalTryScript(interp, objv[0], handler, TryPart::Handler);
             if (Untrappable(interp, code)) {
                 return TCL_ERROR;
             }
@@ -411,7 +445,7 @@ int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
     }
     SavedError saved;
     SaveAcrossFinally(interp, code, saved);
-    return CompleteTry(interp, code, saved, Tcl_EvalObjEx(interp, call.finally, 0));
+    return CompleteTry(interp, code, saved, EvalTryScript(interp, objv[0], call.finally, TryPart::Finally));
 }
 
 #if ZOVORMEL_HAVE_NR
@@ -444,8 +478,9 @@ int CodeFromSlot(ClientData slot)
 }
 
 /* Schedules the finally script, if any, after the body or clause
- * completed with code; completes the call otherwise. */
-int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *finally, int code)
+ * completed with code; completes the call otherwise.  command is the
+ * call's command word. */
+int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *finally, int code)
 {
     if (finally == nullptr) {
         return code;
@@ -455,7 +490,7 @@ int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *finally, int code)
         saved = NewCallState<SavedError>();
         SaveAcrossFinally(interp, code, *saved);
     }
-    Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, nullptr, nullptr);
+    Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, command, nullptr);
     return Tcl_NREvalObj(interp, finally, 0);
 }
 
@@ -466,30 +501,41 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     call.catchAll = static_cast<Tcl_Obj *>(data[1]);
     call.finally = static_cast<Tcl_Obj *>(data[2]);
     call.clauses = CodeFromSlot(data[3]);
+    Tcl_Obj *command = call.objv[0];
+    if (code == TCL_ERROR) {
+        AddTryLine(interp, command, TryPart::Body);
+    }
     if (Untrappable(interp, code)) {
         return TCL_ERROR;
     }
     if (code == TCL_ERROR) {
         if (Tcl_Obj *handler = call.caught(interp)) {
-            Tcl_NRAddCallback(interp, TryNRAfterHandler, call.finally, nullptr, nullptr, nullptr);
+            Tcl_NRAddCallback(interp, TryNRAfterHandler, call.finally, command, nullptr, nullptr);
             return Tcl_NREvalObj(interp, handler, 0);
         }
     }
-    return TryNRFinally(interp, call.finally, code);
+    return TryNRFinally(interp, command, call.finally, code);
 }
 
 int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
 {
+    auto *command = static_cast<Tcl_Obj *>(data[1]);
+    if (code == TCL_ERROR) {
+        AddTryLine(interp, command, TryPart::Handler);
+    }
     if (Untrappable(interp, code)) {
         return TCL_ERROR;
     }
-    return TryNRFinally(interp, static_cast<Tcl_Obj *>(data[0]), code);
+    return TryNRFinally(interp, command, static_cast<Tcl_Obj *>(data[0]), code);
 }
 
 int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
 {
     int code = CodeFromSlot(data[0]);
     auto *saved = static_cast<SavedError *>(data[1]);
+    if (finallyCode == TCL_ERROR) {
+        AddTryLine(interp, static_cast<Tcl_Obj *>(data[2]), TryPart::Finally);
+    }
     if (saved == nullptr) {
         return finallyCode != TCL_OK ? finallyCode : code;
     }

@@ -9,7 +9,15 @@
  *   the object procedure evaluates the body on its own C stack (interpreters
  *   before Tcl 8.6, and C callers of the procedure), the non-recursive entry
  *   that the interpreter uses from 8.6 on schedules each evaluation with a
- *   callback after it, so that a body may yield inside a coroutine.
+ *   callback after it, so that a body may yield inside a coroutine.  It
+ *   schedules them outside coroutines too: a body evaluated on the C stack
+ *   saves little (Tcl_EvalObjEx runs the same engine to completion), and a
+ *   recursion through loop bodies, which the interpreter's recursion limit
+ *   allows as deep as the script sets it, would then be bounded by the C
+ *   stack instead.
+ *
+ *   An error in a body adds "("loop" body line N)" or "("do" body line N)"
+ *   to errorInfo, as Tcl's [for] and [while] add theirs.
  */
 #include "control/pass_count_core.h"
 #include "internal/zovormel.h"
@@ -39,6 +47,27 @@ Tcl_Obj *NewLoopInteger(std::int64_t value)
         return Tcl_NewLongObj(static_cast<long>(value));
     }
     return Tcl_NewDoubleObj(static_cast<double>(value));
+}
+
+/* Gives obj, which nothing else holds, value as NewLoopInteger would make
+ * it. */
+void SetLoopInteger(Tcl_Obj *obj, std::int64_t value)
+{
+    if (value >= INT_MIN && value <= INT_MAX) {
+        Tcl_SetIntObj(obj, static_cast<int>(value));
+        return;
+    }
+#if ZOVORMEL_HAVE_WIDE_VALUE
+    if (TclFeatures().wideIntegers) {
+        Tcl_SetWideIntObj(obj, static_cast<Tcl_WideInt>(value));
+        return;
+    }
+#endif
+    if (std::in_range<long>(value)) {
+        Tcl_SetLongObj(obj, static_cast<long>(value));
+        return;
+    }
+    Tcl_SetDoubleObj(obj, static_cast<double>(value));
 }
 
 /* Reads word as an integer of up to 64 bits, without a message: false for
@@ -82,26 +111,44 @@ struct LoopRun {
     // last.  Double mode: the value and the step.
     std::uint64_t intValue = 0, intStep = 0;
     double value = 0.0, step = 0.0;
+    // The value objects of the last two passes.  The variable lets go of
+    // the one before when it takes the next, so that one is usually the
+    // run's alone again by the pass after: it then takes the new value in
+    // place instead of a new object being made and the old one freed.
+    ObjRef values[2];
+    int nextValue = 0;
 
     /* Reads the arguments, once.  TCL_OK with passes set is a loop with at
      * least one pass; TCL_OK without is one that runs no pass (with an
      * empty result); TCL_ERROR leaves the message. */
     int setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *passes);
 
-    /* Stores the value of the current pass into the variable, a new
-     * object; the loop's own reference keeps a refused value from leaking.
-     * TCL_ERROR leaves the store's message as the result. */
-    int storeValue(Tcl_Interp *interp) const
+    /* Stores the value of the current pass into the variable, in an object
+     * that nothing else holds; the loop's own reference keeps a refused
+     * value from leaking.  TCL_ERROR leaves the store's message as the
+     * result. */
+    int storeValue(Tcl_Interp *interp)
     {
-        ObjRef fresh(integerMode ? NewLoopInteger(static_cast<std::int64_t>(intValue)) : Tcl_NewDoubleObj(value));
-        return Tcl_ObjSetVar2(interp, varName, nullptr, fresh.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
+        ObjRef &slot = values[nextValue];
+        nextValue ^= 1;
+        if (slot && !Tcl_IsShared(slot.get())) {
+            if (integerMode) {
+                SetLoopInteger(slot.get(), static_cast<std::int64_t>(intValue));
+            } else {
+                Tcl_SetDoubleObj(slot.get(), value);
+            }
+        } else {
+            slot.reset(integerMode ? NewLoopInteger(static_cast<std::int64_t>(intValue)) : Tcl_NewDoubleObj(value));
+        }
+        return Tcl_ObjSetVar2(interp, varName, nullptr, slot.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
     }
 
     /* Acts on the completion code of the body: true when another pass
      * follows (the value has moved on to it), false when the loop ends with
      * *code.  Continue and ok go on, break ends the loop successfully, any
-     * other code ends it with that code. */
-    bool nextPass(int *code)
+     * other code ends it with that code; an error adds the body's line to
+     * errorInfo. */
+    bool nextPass(Tcl_Interp *interp, int *code)
     {
         switch (*code) {
         case TCL_CONTINUE:
@@ -111,6 +158,9 @@ struct LoopRun {
             break;
         case TCL_BREAK:
             *code = TCL_OK;
+            return false;
+        case TCL_ERROR:
+            AddScriptLine(interp, {"\"loop\" body"});
             return false;
         default:
             return false;
@@ -126,27 +176,33 @@ struct LoopRun {
         }
         return true;
     }
+
+  private:
+    /* The three numbers, read into first, last and step (the step from a
+     * private object, so that the caller's step word keeps its own
+     * representation), and the mode they give.  *turn tells a step written
+     * "?step".  TCL_ERROR leaves the message of the first that is no
+     * number. */
+    int readNumbers(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *turn, double *first, double *last,
+                    std::int64_t ints[3]);
+    /* The passes in integer mode, exact over the whole 64-bit range:
+     * direction, turn and count are taken on the integers themselves. */
+    bool countIntegers(std::int64_t first, std::int64_t last, std::int64_t stepInt, bool turn);
+    /* The passes in double mode.  TCL_ERROR leaves the message of a count
+     * out of range. */
+    int countDoubles(Tcl_Interp *interp, double first, double last, bool turn, bool *passes);
 };
 
-int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *passes)
+int LoopRun::readNumbers(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *turn, double *first,
+                         double *last, std::int64_t ints[3])
 {
-    *passes = false;
-    if (objc != 5 && objc != 6) {
-        Tcl_WrongNumArgs(interp, 1, objv, "varName first last ?step? body");
-        return TCL_ERROR;
-    }
-    varName = objv[1];
-    body = objv[objc - 1];
-
-    // The step is read from a private object, so that the caller's step word
-    // keeps its own representation.
-    bool turn = false;
     ObjRef stepWord;
+    *turn = false;
     if (objc == 6) {
         Tcl_Size length;
         const char *text = Tcl_GetStringFromObj(objv[4], &length);
         if (length > 0 && text[0] == '?') {
-            turn = true;
+            *turn = true;
             stepWord.reset(Tcl_NewStringObj(text + 1, length - 1));
         } else {
             stepWord.reset(Tcl_DuplicateObj(objv[4]));
@@ -155,45 +211,38 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *pa
         stepWord.reset(Tcl_NewIntObj(1));
     }
 
-    // Integers first, without messages, then the numbers as doubles, whose
-    // message the first that is no number leaves.
-    std::int64_t firstInt = 0, lastInt = 0, stepInt = 0;
+    // The numbers as doubles first, whose message the first that is no
+    // number leaves, then as integers, without messages.
     Tcl_Obj *words[3] = {objv[2], objv[3], stepWord.get()};
-    double first, last;
-    double *doubles[3] = {&first, &last, &step};
-    std::int64_t *ints[3] = {&firstInt, &lastInt, &stepInt};
-    bool isInt[3] = {false, false, false};
+    double *doubles[3] = {first, last, &step};
     for (int i = 0; i < 3; ++i) {
         if (Tcl_GetDoubleFromObj(interp, words[i], doubles[i]) != TCL_OK) {
             return TCL_ERROR;
         }
     }
+    integerMode = true;
     for (int i = 0; i < 3; ++i) {
-        isInt[i] = ReadLoopInteger(words[i], *doubles[i], ints[i]);
+        integerMode = ReadLoopInteger(words[i], *doubles[i], &ints[i]) && integerMode;
     }
-    integerMode = isInt[0] && isInt[1] && isInt[2];
-    stepWord.reset();
-    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
 
-    if (step == 0.0) {
-        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
-        return SetErrorMessage(interp, "Infinite loop");
-    }
-    if (integerMode) {
-        // Exact over the whole 64-bit range: direction, turn and count are
-        // taken on the integers themselves.
-        intStep = static_cast<std::uint64_t>(stepInt);
-        if ((lastInt < firstInt && stepInt > 0) || (lastInt > firstInt && stepInt < 0)) {
-            if (!turn) {
-                return TCL_OK;
-            }
-            intStep = std::uint64_t{0} - intStep;
+bool LoopRun::countIntegers(std::int64_t first, std::int64_t last, std::int64_t stepInt, bool turn)
+{
+    intStep = static_cast<std::uint64_t>(stepInt);
+    if ((last < first && stepInt > 0) || (last > first && stepInt < 0)) {
+        if (!turn) {
+            return false;
         }
-        intValue = static_cast<std::uint64_t>(firstInt);
-        stepsLeft = zv::loop::stepCount(firstInt, lastInt, stepInt);
-        *passes = true;
-        return TCL_OK;
+        intStep = std::uint64_t{0} - intStep;
     }
+    intValue = static_cast<std::uint64_t>(first);
+    stepsLeft = zv::loop::stepCount(first, last, stepInt);
+    return true;
+}
+
+int LoopRun::countDoubles(Tcl_Interp *interp, double first, double last, bool turn, bool *passes)
+{
     if ((last < first && step > 0.0) || (last > first && step < 0.0)) {
         if (!turn) {
             return TCL_OK;
@@ -209,6 +258,34 @@ int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *pa
     stepsLeft = static_cast<std::uint64_t>(*count - 1);
     *passes = true;
     return TCL_OK;
+}
+
+int LoopRun::setUp(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], bool *passes)
+{
+    *passes = false;
+    if (objc != 5 && objc != 6) {
+        Tcl_WrongNumArgs(interp, 1, objv, "varName first last ?step? body");
+        return TCL_ERROR;
+    }
+    varName = objv[1];
+    body = objv[objc - 1];
+
+    bool turn;
+    double first, last;
+    std::int64_t ints[3] = {0, 0, 0};
+    if (readNumbers(interp, objc, objv, &turn, &first, &last, ints) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_ResetResult(interp);
+    if (step == 0.0) {
+        SetErrorCode(interp, {"ZOVORMEL", "LOOP", "INFINITE"});
+        return SetErrorMessage(interp, "Infinite loop");
+    }
+    if (integerMode) {
+        *passes = countIntegers(ints[0], ints[1], ints[2], turn);
+        return TCL_OK;
+    }
+    return countDoubles(interp, first, last, turn, passes);
 }
 
 /*
@@ -228,8 +305,9 @@ struct DoRun {
 
     /* What follows a pass of the body that completed with *code: another
      * pass, the test, or the end of the loop with *code.  A body that
-     * continues skips the test: the loop goes on as the last test decided. */
-    Next afterBody(int *code) const
+     * continues skips the test: the loop goes on as the last test decided.
+     * An error adds the body's line to errorInfo. */
+    Next afterBody(Tcl_Interp *interp, int *code) const
     {
         switch (*code) {
         case TCL_CONTINUE:
@@ -243,6 +321,9 @@ struct DoRun {
             return Next::End;
         case TCL_OK:
             return Next::Test;
+        case TCL_ERROR:
+            AddScriptLine(interp, {"\"do\" body"});
+            return Next::End;
         default:
             return Next::End;
         }
@@ -253,6 +334,43 @@ struct DoRun {
 bool IsDoCall(int objc, Tcl_Obj *const objv[])
 {
     return objc == 4 && IsKeyword(objv[2], "while");
+}
+
+/* The passes of a call of [loop] after its set-up, each body evaluated on
+ * this C stack. */
+int RunLoop(Tcl_Interp *interp, LoopRun &run)
+{
+    int code;
+    do {
+        if (run.storeValue(interp) != TCL_OK) {
+            return TCL_ERROR;
+        }
+        code = Tcl_EvalObjEx(interp, run.body, 0);
+    } while (run.nextPass(interp, &code));
+    return code;
+}
+
+/* The passes of a call of [do], on this C stack. */
+int RunDo(Tcl_Interp *interp, DoRun &run)
+{
+    for (;;) {
+        int code = Tcl_EvalObjEx(interp, run.body, 0);
+        switch (run.afterBody(interp, &code)) {
+        case DoRun::Next::Body:
+            break;
+        case DoRun::Next::Test:
+            code = Tcl_ExprBooleanObj(interp, run.test, &run.condition);
+            if (code != TCL_OK) {
+                return code;
+            }
+            if (!run.condition) {
+                return TCL_OK;
+            }
+            break;
+        case DoRun::Next::End:
+            return code;
+        }
+    }
 }
 
 #if ZOVORMEL_HAVE_NR
@@ -282,7 +400,7 @@ int LoopNRPass(Tcl_Interp *interp, LoopRun *run)
 int LoopNRAfterPass(ClientData data[], Tcl_Interp *interp, int code)
 {
     auto *run = static_cast<LoopRun *>(data[0]);
-    if (run->nextPass(&code)) {
+    if (run->nextPass(interp, &code)) {
         return LoopNRPass(interp, run);
     }
     FreeCallState(run);
@@ -299,7 +417,7 @@ int DoNRPass(Tcl_Interp *interp, DoRun *run)
 int DoNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
 {
     auto *run = static_cast<DoRun *>(data[0]);
-    switch (run->afterBody(&code)) {
+    switch (run->afterBody(interp, &code)) {
     case DoRun::Next::Body:
         return DoNRPass(interp, run);
     case DoRun::Next::Test:
@@ -355,13 +473,7 @@ int LoopObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (code != TCL_OK || !passes) {
         return code;
     }
-    do {
-        if (run.storeValue(interp) != TCL_OK) {
-            return TCL_ERROR;
-        }
-        code = Tcl_EvalObjEx(interp, run.body, 0);
-    } while (run.nextPass(&code));
-    return code;
+    return RunLoop(interp, run);
 }
 
 /*
@@ -379,7 +491,7 @@ int LoopNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *c
     if (code != TCL_OK || !passes) {
         return code;
     }
-    return LoopNRPass(interp, NewCallState<LoopRun>(run));
+    return LoopNRPass(interp, NewCallState<LoopRun>(std::move(run)));
 #else
     return LoopObjCmd(clientData, interp, objc, objv);
 #endif
@@ -401,24 +513,7 @@ int DoObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         return TCL_ERROR;
     }
     DoRun run(objv[1], objv[3]);
-    for (;;) {
-        int code = Tcl_EvalObjEx(interp, run.body, 0);
-        switch (run.afterBody(&code)) {
-        case DoRun::Next::Body:
-            break;
-        case DoRun::Next::Test:
-            code = Tcl_ExprBooleanObj(interp, run.test, &run.condition);
-            if (code != TCL_OK) {
-                return code;
-            }
-            if (!run.condition) {
-                return TCL_OK;
-            }
-            break;
-        case DoRun::Next::End:
-            return code;
-        }
-    }
+    return RunDo(interp, run);
 }
 
 /*

@@ -12,6 +12,7 @@
 #include "internal/tcl_compat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,47 @@ inline void SetErrorCode(Tcl_Interp *interp, std::initializer_list<const char *>
         Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(word, -1));
     }
     Tcl_SetObjErrorCode(interp, code);
+}
+
+/* The line, counted from 1 within the script that was evaluated last, on
+ * which its error occurred: Tcl_GetErrorLine from Tcl 8.6 on, the public
+ * field of the interpreter record that older interpreters keep it in. */
+inline int ErrorLine(Tcl_Interp *interp)
+{
+#if TCL_MAJOR_VERSION >= 9
+    return Tcl_GetErrorLine(interp);
+#else
+#if ZOVORMEL_HAVE_NR
+    if (TclFeatures().nonRecursive) {
+        return Tcl_GetErrorLine(interp);
+    }
+    return interp->errorLineDontUse;
+#else
+    return interp->errorLine;
+#endif
+#endif
+}
+
+/* Adds to errorInfo the line Tcl's own script-taking commands add after an
+ * error in a script they evaluated: "\n    (<what> line <N>)", N the line
+ * of the error within that script and what the pieces given, joined (for
+ * example "\"for\" body", or "\"", the command word, " ... on\" handler"). */
+inline void AddScriptLine(Tcl_Interp *interp, std::initializer_list<std::string_view> what)
+{
+    char number[sizeof(int) * 3 + 2];
+    auto [end, failed] = std::to_chars(number, number + sizeof number, ErrorLine(interp));
+    (void)failed;  // the buffer holds every int
+    Tcl_DString text;
+    Tcl_DStringInit(&text);
+    Tcl_DStringAppend(&text, "\n    (", -1);
+    for (std::string_view piece : what) {
+        Tcl_DStringAppend(&text, piece.data(), static_cast<int>(piece.size()));
+    }
+    Tcl_DStringAppend(&text, " line ", -1);
+    Tcl_DStringAppend(&text, number, static_cast<int>(end - number));
+    Tcl_DStringAppend(&text, ")", 1);
+    Tcl_AddObjErrorInfo(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text));
+    Tcl_DStringFree(&text);
 }
 
 /* The one message for scratch memory that cannot be had. */

@@ -6,7 +6,9 @@
 #include "internal/zovormel.h"
 #include "common/white_space_core.h"
 
+#include <charconv>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -131,6 +133,21 @@ int EndWithCode(Tcl_Interp *interp, int code)
                                               -1));
     SetErrorCode(interp, {"TCL", "RESULT", "UNEXPECTED"});
     return TCL_ERROR;
+}
+
+/* Adds to errorInfo, after an error in the command run for the element at
+ * index (counted from 0, as lindex counts), the line
+ * "("leval" command on element <index>)", as Tcl's [lmap] adds the line of
+ * its body. */
+void AddElementLine(Tcl_Interp *interp, Tcl_Size index)
+{
+    char text[64];
+    constexpr std::string_view kText = "\n    (\"leval\" command on element ";
+    std::size_t n = kText.copy(text, kText.size());
+    auto [end, failed] = std::to_chars(text + n, text + sizeof text - 1, static_cast<long long>(index));
+    (void)failed;  // room for every index
+    *end++ = ')';
+    Tcl_AddObjErrorInfo(interp, text, static_cast<int>(end - text));
 }
 
 /* The words of one element, as its list gives them.  An element without a
@@ -380,6 +397,9 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         // substitutions), which may do the same: the element is read again
         // after that.
         if (int code = command.prepare(interp, call); code != TCL_OK) {
+            if (code == TCL_ERROR) {
+                AddElementLine(interp, i);
+            }
             return EndWithCode(interp, code);
         }
         if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
@@ -399,6 +419,9 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         }
         call.clear();
         if (code != TCL_OK) {
+            if (code == TCL_ERROR) {
+                AddElementLine(interp, i);
+            }
             return EndWithCode(interp, code);
         }
         if (Tcl_ListObjAppendElement(interp, results.get(), Tcl_GetObjResult(interp)) != TCL_OK) {
