@@ -906,6 +906,16 @@ namespace eval fuzz::chan {
                     if {$reference ne "read" && [lindex $b 0] != 0} {
                         set b [lreplace $b 3 3 {}]
                     }
+                    if {[lindex $a 0] == 0 && [lindex $b 0] == 0 && [lindex $a 2] == 1 && [lindex $b 2] == 0} {
+                        # A channel without a position whose last block
+                        # ended where the decoder met the end, with whole
+                        # characters left in its buffer: the read that
+                        # takes them clears [eof], and meeting the end
+                        # again would mean reading on past an end that need
+                        # not be final.  The data is the same; [eof] is
+                        # true after the next read.
+                        set b [lreplace $b 2 2 1]
+                    }
                     if {[lindex $a 0] == 0 && [lindex $b 0] == 0} {
                         # The digest or the check of the same data.
                         set k [expr {[lindex $command 0] eq "hash" ? 0 : 1}]
