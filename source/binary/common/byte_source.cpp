@@ -235,6 +235,7 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
 // until the next read.  (Tcl before 8.4 has no 64-bit [tell].)
 int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
 {
+#if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
     if (TclFeatures().library < zv::version::number(8, 4)) {
         return TCL_OK;
     }
@@ -252,6 +253,11 @@ int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
         Tcl_AppendResult(interp, "error during seek on \"", name, "\": ", Tcl_PosixError(interp), nullptr);
         return TCL_ERROR;
     }
+#else
+    (void)interp;
+    (void)chan;
+    (void)name;
+#endif
     return TCL_OK;
 }
 
