@@ -46,7 +46,7 @@ void AddFirstLine(Tcl_Interp *interp, Tcl_Obj *errorInfo)
 bool LimitExceeded(Tcl_Interp *interp)
 {
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
-    return TclFeatures().library >= zv::version::number(8, 5) && Tcl_LimitExceeded(interp) != 0;
+    return TclFeatures().limits && Tcl_LimitExceeded(interp) != 0;
 #else
     (void)interp;
     return false;
@@ -64,7 +64,7 @@ bool Untrappable(Tcl_Interp *interp, int code)
         return true;
     }
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 6)
-    return code == TCL_ERROR && TclFeatures().library >= zv::version::number(8, 6) && Tcl_Canceled(interp, 0) == TCL_ERROR;
+    return code == TCL_ERROR && TclFeatures().cancel && Tcl_Canceled(interp, 0) == TCL_ERROR;
 #else
     (void)code;
     return false;
@@ -77,7 +77,7 @@ bool Untrappable(Tcl_Interp *interp, int code)
 Tcl_Obj *ReturnOptions(Tcl_Interp *interp, int code)
 {
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
-    if (TclFeatures().library >= zv::version::number(8, 5)) {
+    if (TclFeatures().returnOptions) {
         return Tcl_GetReturnOptions(interp, code);
     }
 #endif

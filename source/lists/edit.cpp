@@ -242,7 +242,7 @@ int DeletePositions(Tcl_Interp *interp, WorkingList &work, std::span<const Tcl_S
  */
 [[gnu::noinline, gnu::cold]] Tcl_ObjCmdProc *FindTclsReverse() noexcept
 {
-    if (TclFeatures().library < zv::version::number(8, 5)) {
+    if (!TclFeatures().listReverse) {
         return nullptr;
     }
     Tcl_Interp *pristine = Tcl_CreateInterp();

@@ -67,7 +67,13 @@ struct Features {
     bool valueRecordsWide = false;   // 8.4: Tcl_Value records have wideValue
     bool attemptAlloc = false;       // 8.4: Tcl_AttemptAlloc
     bool evalTokensStandard = false; // 8.4: Tcl_EvalTokensStandard
+    bool widePositions = false;      // 8.4: 64-bit Tcl_Tell and Tcl_Seek
     bool listRoom = false;           // 8.5: Tcl_NewListObj(n, nullptr) keeps room for n
+    bool limits = false;             // 8.5: interpreter limits (Tcl_LimitExceeded, ...)
+    bool returnOptions = false;      // 8.5: Tcl_GetReturnOptions
+    bool channelErrors = false;      // 8.5: Tcl_GetChannelError(Interp)
+    bool listReverse = false;        // 8.5: Tcl's own lreverse
+    bool cancel = false;             // 8.6: interp cancel (Tcl_Canceled)
     bool mathArgsCode = false;       // 8.6: "not enough arguments" with TCL WRONGARGS
     bool nonRecursive = false;       // 8.6: Tcl_NRCreateCommand and its calls
     bool strictBytes = false;        // 9: a character above U+00FF is no byte
@@ -85,7 +91,13 @@ constexpr Features featuresOf(int library, int headersMajor, bool headersWide, b
     f.valueRecordsWide = library >= number(8, 4);
     f.attemptAlloc = headersWide && library >= number(8, 4);
     f.evalTokensStandard = headersWide && library >= number(8, 4);
+    f.widePositions = headersWide && library >= number(8, 4);
     f.listRoom = library >= number(8, 5);
+    f.limits = library >= number(8, 5);
+    f.returnOptions = library >= number(8, 5);
+    f.channelErrors = library >= number(8, 5);
+    f.listReverse = library >= number(8, 5);
+    f.cancel = library >= number(8, 6);
     f.mathArgsCode = library >= number(8, 6);
     f.nonRecursive = headersNonRecursive && library >= number(8, 6);
     f.strictBytes = headersMajor >= 9 && library >= number(9, 0);

@@ -40,7 +40,7 @@ ObjRef Adopt(Tcl_Obj *obj)
 // channel.  Returns false when there was none.
 bool TakeDriverError(Tcl_Interp *interp, Tcl_Channel chan)
 {
-    if (TclFeatures().library < zv::version::number(8, 5)) {
+    if (!TclFeatures().channelErrors) {
         return false;
     }
     Tcl_Obj *fromChannel = nullptr;
@@ -128,12 +128,12 @@ int BetweenBlocks(Tcl_Interp *interp)
         code = Tcl_AsyncInvoke(interp, code);
     }
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 6)
-    if (code == TCL_OK && TclFeatures().library >= zv::version::number(8, 6)) {
+    if (code == TCL_OK && TclFeatures().cancel) {
         code = Tcl_Canceled(interp, TCL_LEAVE_ERR_MSG);
     }
 #endif
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
-    if (code == TCL_OK && TclFeatures().library >= zv::version::number(8, 5) && Tcl_LimitReady(interp)) {
+    if (code == TCL_OK && TclFeatures().limits && Tcl_LimitReady(interp)) {
         code = Tcl_LimitCheck(interp);
     }
 #endif
@@ -236,7 +236,7 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
 int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
 {
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 4)
-    if (TclFeatures().library < zv::version::number(8, 4)) {
+    if (!TclFeatures().widePositions) {
         return TCL_OK;
     }
     const Tcl_WideInt where = Tcl_Tell(chan);
