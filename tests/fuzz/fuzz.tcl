@@ -39,7 +39,7 @@ namespace eval fuzz {
     variable child {}
 }
 
-proc fuzz::usage {} {
+proc ::fuzz::usage {} {
     puts stderr "usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?"
     exit 2
 }
@@ -47,44 +47,44 @@ proc fuzz::usage {} {
 # Defaults from the environment, for make fuzz-replay.
 foreach {var key} {FUZZ_SEED -seed FUZZ_SEED_CALLS -calls FUZZ_LOG -log} {
     if {[info exists env($var)] && $env($var) ne ""} {
-        set fuzz::opt($key) $env($var)
+        set ::fuzz::opt($key) $env($var)
     }
 }
 foreach {key value} $argv {
-    if {![info exists fuzz::opt($key)] || ![string is integer -strict $value] && $key ne "-library"} {
-        fuzz::usage
+    if {![info exists ::fuzz::opt($key)] || ![string is integer -strict $value] && $key ne "-library"} {
+        ::fuzz::usage
     }
-    set fuzz::opt($key) $value
+    set ::fuzz::opt($key) $value
 }
 if {[llength $argv] % 2} {
-    fuzz::usage
+    ::fuzz::usage
 }
 source [file join [file dirname [info script]] .. module.tcl]
-if {$fuzz::opt(-library) eq ""} {
+if {$::fuzz::opt(-library) eq ""} {
     if {[info exists env(ZOVORMEL_LIBRARY)]} {
-        set fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
+        set ::fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
     } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set fuzz::opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
+        set ::fuzz::opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
     } else {
-        set fuzz::opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
+        set ::fuzz::opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
     }
 }
-set fuzz::opt(-library) [file normalize $fuzz::opt(-library)]
-expr {srand($fuzz::opt(-seed))}
+set ::fuzz::opt(-library) [file normalize $::fuzz::opt(-library)]
+expr {srand($::fuzz::opt(-seed))}
 source [file join [file dirname [info script]] present.tcl]
 source [file join [file dirname [info script]] .. names.tcl]
 
 # ---- the words ---------------------------------------------------------------
 
-proc fuzz::rnd {n} {
+proc ::fuzz::rnd {n} {
     expr {int(rand() * $n)}
 }
-proc fuzz::pick {list} {
+proc ::fuzz::pick {list} {
     lindex $list [expr {int(rand() * [llength $list])}]
 }
 
 # Random bytes as a byte array.
-proc fuzz::bytes {n} {
+proc ::fuzz::bytes {n} {
     set b {}
     for {set i 0} {$i < $n} {incr i} {
         lappend b [expr {int(rand() * 256)}]
@@ -185,7 +185,7 @@ namespace eval fuzz {
 
 # One word of a kind; "elem" is an element of the call's list (when it has
 # one) or a string.
-proc fuzz::word {kind words} {
+proc ::fuzz::word {kind words} {
     variable pool
     if {rand() < 0.2 && $kind ni {script body expr}} {
         return [pick $pool(any)]
@@ -264,7 +264,7 @@ namespace eval fuzz {
 }
 
 # The words of one call of cmd.
-proc fuzz::arguments {cmd} {
+proc ::fuzz::arguments {cmd} {
     variable spec
     lassign $spec($cmd) counts kinds rest
     if {rand() < 0.55} {
@@ -282,12 +282,12 @@ proc fuzz::arguments {cmd} {
         loop {
             # The body is the last word; it is evaluated once per pass.
             if {$n == 4 || $n == 5} {
-                lset words end [pick $fuzz::pool(script)]
+                lset words end [pick $::fuzz::pool(script)]
             }
         }
         do {
             if {$n == 3} {
-                lset words 0 [pick $fuzz::pool(script)]
+                lset words 0 [pick $::fuzz::pool(script)]
                 if {rand() < 0.8} {
                     lset words 1 while
                 }
@@ -620,15 +620,23 @@ namespace eval fuzz {
     }
 }
 
-proc fuzz::newChild {} {
-    variable child
+# A new interpreter (options as for [interp create]) with the library
+# loaded, by the prefix Tcl derives from its file name: Tcl 9 takes a
+# prefix exactly as written.
+proc ::fuzz::libraryInterp {args} {
     variable opt
+    set interp [interp create {*}$args]
+    load $opt(-library) Zovormel $interp
+    return $interp
+}
+
+proc ::fuzz::newChild {} {
+    variable child
     variable childSetup
     if {$child ne "" && [interp exists $child]} {
         interp delete $child
     }
-    set child [interp create]
-    load $opt(-library) Zovormel $child
+    set child [libraryInterp]
     interp eval $child $childSetup
     interp eval $child ::fz::reset
 }
@@ -637,7 +645,7 @@ proc fuzz::newChild {} {
 
 # A word as printable text: control and non-ASCII characters escaped,
 # long words cut short.
-proc fuzz::show {word} {
+proc ::fuzz::show {word} {
     set text {}
     set len [string length $word]
     foreach c [split [string range $word 0 79] {}] {
@@ -658,7 +666,7 @@ proc fuzz::show {word} {
     return "\"$text\""
 }
 
-proc fuzz::fault {what cmd words {detail {}}} {
+proc ::fuzz::fault {what cmd words {detail {}}} {
     variable faults
     variable calls
     variable opt
@@ -697,7 +705,7 @@ proc fuzz::fault {what cmd words {detail {}}} {
 #               [read chan 262144] stops, with the same message and
 #               errorCode (the source is long but bounded).
 
-namespace eval fuzz::chan {
+namespace eval ::fuzz::chan {
     # The channel target is taken at this share of the rate of the others:
     # each of its calls reads a megabyte or more.
     variable share 0.1
@@ -937,14 +945,14 @@ namespace eval fuzz::chan {
 }
 
 # A folder of this process for the file that each chan:file call writes.
-proc fuzz::chan::setup {} {
+proc ::fuzz::chan::setup {} {
     variable dir
     set tmp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
     set dir [file join $tmp zvfuzz-chan-[pid]]
     file mkdir $dir
 }
 
-proc fuzz::chan::cleanup {} {
+proc ::fuzz::chan::cleanup {} {
     variable dir
     if {$dir ne ""} {
         file delete -force $dir
@@ -953,7 +961,7 @@ proc fuzz::chan::cleanup {} {
 
 # Which of the kinds a call of the channel target is: mostly files, often
 # failing channels, seldom limits (each of those reads megabytes).
-proc fuzz::chan::kind {} {
+proc ::fuzz::chan::kind {} {
     set r [expr {rand()}]
     return [expr {$r < 0.6 ? "file" : $r < 0.9 ? "fail" : "limit"}]
 }
@@ -961,26 +969,26 @@ proc fuzz::chan::kind {} {
 # A file of characters of an encoding that end around one or two blocks of
 # 262144 characters, then bytes that may be left over, read from near its
 # start under a random configuration, mostly with the file's own encoding.
-proc fuzz::chan::fileWords {} {
+proc ::fuzz::chan::fileWords {} {
     variable dir
     variable encodings
     variable units
     variable endings
-    set encoding [expr {rand() < 0.4 ? "utf-8" : [fuzz::pick $encodings]}]
+    set encoding [expr {rand() < 0.4 ? "utf-8" : [::fuzz::pick $encodings]}]
     set piece {}
-    for {set k [expr {1 + [fuzz::rnd 5]}]} {$k > 0} {incr k -1} {
-        append piece [fuzz::pick [dict get $units $encoding]]
+    for {set k [expr {1 + [::fuzz::rnd 5]}]} {$k > 0} {incr k -1} {
+        append piece [::fuzz::pick [dict get $units $encoding]]
     }
-    set chars [expr {262144 * (rand() < 0.8 ? 1 : 2) + [fuzz::rnd 7] - 5}]
-    set ending [fuzz::pick $endings]
+    set chars [expr {262144 * (rand() < 0.8 ? 1 : 2) + [::fuzz::rnd 7] - 5}]
+    set ending [::fuzz::pick $endings]
     set path [file join $dir data.bin]
-    set config [list -encoding [expr {rand() < 0.7 ? $encoding : [fuzz::pick $encodings]}] \
-        -translation [fuzz::pick {lf lf auto crlf cr}]]
+    set config [list -encoding [expr {rand() < 0.7 ? $encoding : [::fuzz::pick $encodings]}] \
+        -translation [::fuzz::pick {lf lf auto crlf cr}]]
     if {rand() < 0.3} {
-        lappend config -buffersize [fuzz::pick {1000 4096 65536 1048576}]
+        lappend config -buffersize [::fuzz::pick {1000 4096 65536 1048576}]
     }
     if {rand() < 0.1} {
-        lappend config -eofchar [fuzz::pick [list \x1a a \u00e9]]
+        lappend config -eofchar [::fuzz::pick [list \x1a a \u00e9]]
     }
     if {rand() < 0.1} {
         lappend config -blocking 0
@@ -988,41 +996,41 @@ proc fuzz::chan::fileWords {} {
     if {rand() < 0.05} {
         lappend config -translation binary
     }
-    set offset [expr {rand() < 0.6 ? 0 : rand() < 0.8 ? [fuzz::rnd 8] : [fuzz::rnd 600000]}]
+    set offset [expr {rand() < 0.6 ? 0 : rand() < 0.8 ? [::fuzz::rnd 8] : [::fuzz::rnd 600000]}]
     return [list $path $encoding $piece $chars $ending $config $offset]
 }
 
-proc fuzz::chan::writeFile {path encoding piece chars ending} {
+proc ::fuzz::chan::writeFile {path encoding piece chars ending} {
     set text [string range [string repeat $piece [expr {$chars / [string length $piece] + 1}]] 0 [expr {$chars - 1}]]
     set f [open $path wb]
     puts -nonewline $f [encoding convertto $encoding $text]$ending
     close $f
 }
 
-proc fuzz::chan::failWords {} {
+proc ::fuzz::chan::failWords {} {
     variable failures
     variable encodings
     variable endings
     set items {}
-    set before [fuzz::pick {0 1 100 4096 262143 262144 262145 300000 524288}]
+    set before [::fuzz::pick {0 1 100 4096 262143 262144 262145 300000 524288}]
     if {$before > 0} {
         set pad [string repeat a [expr {max(0, $before - 4)}]]
-        lappend items $pad[fuzz::pick $endings]
+        lappend items $pad[::fuzz::pick $endings]
     }
-    set config [list -encoding [fuzz::pick [concat $encodings binary]] -translation [fuzz::pick {lf auto crlf binary}]]
+    set config [list -encoding [::fuzz::pick [concat $encodings binary]] -translation [::fuzz::pick {lf auto crlf binary}]]
     set blocking [expr {rand() < 0.7}]
     if {!$blocking} {
         lappend config -blocking 0
     }
-    for {set n [fuzz::rnd 5]} {$n > 0} {incr n -1} {
-        switch -- [fuzz::rnd [expr {$blocking ? 3 : 4}]] {
+    for {set n [::fuzz::rnd 5]} {$n > 0} {incr n -1} {
+        switch -- [::fuzz::rnd [expr {$blocking ? 3 : 4}]] {
             0 {
-                lappend items [list ERROR [fuzz::pick $failures]]
+                lappend items [list ERROR [::fuzz::pick $failures]]
             }
             1 {
                 # Ending in a character of its own, so that no unfinished
                 # four-byte sequence meets an end of the data (see endings).
-                lappend items "[fuzz::word bytes {}]a"
+                lappend items "[::fuzz::word bytes {}]a"
             }
             2 {
                 # An empty item is an end that is not final (the next read
@@ -1030,7 +1038,7 @@ proc fuzz::chan::failWords {} {
                 # of an unfinished sequence are left in the buffer after a
                 # full block at such an end, the one read that takes them
                 # may take characters from beyond it.
-                set ending [fuzz::pick $endings]
+                set ending [::fuzz::pick $endings]
                 if {$ending eq ""} {
                     lappend items a
                 }
@@ -1042,17 +1050,17 @@ proc fuzz::chan::failWords {} {
         }
     }
     if {rand() < 0.8} {
-        lappend items [list ERROR [fuzz::pick $failures]]
+        lappend items [list ERROR [::fuzz::pick $failures]]
     }
     lappend items tail
-    return [list $items $config [expr {$blocking ? 1 : 1 + [fuzz::rnd 4]}]]
+    return [list $items $config [expr {$blocking ? 1 : 1 + [::fuzz::rnd 4]}]]
 }
 
 # An endless-looking stream of zero bytes for the limit calls: a reflected
 # channel of this interpreter (no limit of the reader reaches its handler),
 # bounded at blocks blocks of 262144 bytes.  With a victim, the handler
 # deletes that interpreter at its read number at.
-proc fuzz::chan::zeros {blocks {victim {}} {at 0}} {
+proc ::fuzz::chan::zeros {blocks {victim {}} {at 0}} {
     variable left
     variable doom
     set chan [chan create read ::fuzz::chan::zeroHandler]
@@ -1061,7 +1069,7 @@ proc fuzz::chan::zeros {blocks {victim {}} {at 0}} {
     fconfigure $chan -translation binary -buffersize 65536
     return $chan
 }
-proc fuzz::chan::zeroHandler {cmd chan args} {
+proc ::fuzz::chan::zeroHandler {cmd chan args} {
     variable left
     variable doom
     switch -- $cmd {
@@ -1083,28 +1091,27 @@ proc fuzz::chan::zeroHandler {cmd chan args} {
         }
     }
 }
-proc fuzz::chan::cancelFrom {interp options message} {
+proc ::fuzz::chan::cancelFrom {interp options message} {
     interp limit $interp time -seconds {}
     interp cancel {*}$options $interp {*}[expr {$message eq "" ? "" : [list $message]}]
 }
-proc fuzz::chan::lowerFrom {interp} {
+proc ::fuzz::chan::lowerFrom {interp} {
     interp limit $interp time -seconds {}
     interp limit $interp command -value [expr {[interp eval $interp info cmdcount] - 1}]
 }
 
-proc fuzz::chan::limitWords {} {
-    set granularity [expr {1 + [fuzz::rnd 8]}]
-    set limit [fuzz::pick [list time command lowered [list cancel {} {}] [list cancel -unwind {}] \
-        [list cancel {} "stop [fuzz::rnd 100]"] deleted]]
-    return [list [fuzz::pick {child safe}] $limit $granularity]
+proc ::fuzz::chan::limitWords {} {
+    set granularity [expr {1 + [::fuzz::rnd 8]}]
+    set limit [::fuzz::pick [list time command lowered [list cancel {} {}] [list cancel -unwind {}] \
+        [list cancel {} "stop [::fuzz::rnd 100]"] deleted]]
+    return [list [::fuzz::pick {child safe}] $limit $granularity]
 }
 
 # How script ends in a fresh interpreter with the library, reading the zero
 # stream (12 blocks) as $zero under the limit.
-proc fuzz::chan::stopped {kind limit granularity script} {
+proc ::fuzz::chan::stopped {kind limit granularity script} {
     variable ::fuzz::opt
-    set interp [interp create {*}[expr {$kind eq "safe" ? "-safe" : ""}]]
-    load $opt(-library) zoVormel $interp
+    set interp [::fuzz::libraryInterp {*}[expr {$kind eq "safe" ? "-safe" : ""}]]
     if {[lindex $limit 0] eq "deleted"} {
         # Deleted by the channel's handler at its read number granularity.
         set zero [zeros 12 $interp $granularity]
@@ -1139,7 +1146,7 @@ proc fuzz::chan::stopped {kind limit granularity script} {
     return [list $code $message [expr {$code == 1 ? [dict get $options -errorcode] : ""}]]
 }
 
-proc fuzz::chan::limitCall {kind limit granularity} {
+proc ::fuzz::chan::limitCall {kind limit granularity} {
     set loop [stopped $kind $limit $granularity {while {[read $zero 262144] ne ""} {}}]
     set faults {}
     if {[lindex $loop 0] == 0} {
@@ -1155,7 +1162,7 @@ proc fuzz::chan::limitCall {kind limit granularity} {
 }
 
 # One call of the channel target.
-proc fuzz::chan::call {child} {
+proc ::fuzz::chan::call {child} {
     variable childSetup
     variable ::fuzz::opt
     variable ::fuzz::percmd
@@ -1181,7 +1188,7 @@ proc fuzz::chan::call {child} {
         }
     }
     if {$opt(-log)} {
-        puts stderr "call $::fuzz::calls: chan:$kind [join [lmap w $words {fuzz::show $w}] { }]"
+        puts stderr "call $::fuzz::calls: chan:$kind [join [lmap w $words {::fuzz::show $w}] { }]"
     }
     dict incr percmd chan:$kind
     if {$kind eq "file"} {
@@ -1193,18 +1200,18 @@ proc fuzz::chan::call {child} {
         set code [catch {interp eval $child $script} faults]
     }
     if {$code} {
-        fuzz::fault [oneLine "failed: $faults"] chan:$kind $words
+        ::fuzz::fault [oneLine "failed: $faults"] chan:$kind $words
         return 0
     }
     dict incr percmd "chan:$kind ok"
     foreach f $faults {
-        fuzz::fault [oneLine $f] chan:$kind $words
+        ::fuzz::fault [oneLine $f] chan:$kind $words
     }
     return 1
 }
 
 # A fault's text on one line (errorInfo has several), cut short.
-proc fuzz::chan::oneLine {text} {
+proc ::fuzz::chan::oneLine {text} {
     set text [string map [list \n {\n} \r {\r} \t {\t}] $text]
     if {[string length $text] > 1500} {
         set text "[string range $text 0 1499]..."
@@ -1214,7 +1221,7 @@ proc fuzz::chan::oneLine {text} {
 
 # ---- the run ----------------------------------------------------------------------
 
-proc fuzz::run {} {
+proc ::fuzz::run {} {
     variable opt
     variable vocabulary
     variable functions
@@ -1301,9 +1308,9 @@ proc fuzz::run {} {
         if {$type in {codes limits}} {
             # Counted as ok when everything held.
             dict incr percmd $type
-            set before $fuzz::faults
+            set before $::fuzz::faults
             ${type}Call
-            if {$fuzz::faults == $before} {
+            if {$::fuzz::faults == $before} {
                 dict incr percmd "$type ok"
             }
             continue
@@ -1499,7 +1506,7 @@ namespace eval fuzz {
 
 # A callback and the code it completes with itself when that is break or
 # continue (not through a return of a procedure): {script loopCode}.
-proc fuzz::codeCallback {} {
+proc ::fuzz::codeCallback {} {
     set message [pick [list {} boom "two\nlines" {a b} 1 0 yes "\{"]]
     switch -- [rnd 9] {
         0 {
@@ -1551,7 +1558,7 @@ proc fuzz::codeCallback {} {
 }
 
 # One call of the "codes" kind in the fuzzing child.
-proc fuzz::codesCall {} {
+proc ::fuzz::codesCall {} {
     variable child
     variable codeForms
     variable codeSetup
@@ -1568,7 +1575,7 @@ proc fuzz::codesCall {} {
     set libScript [string map $map $libForm]
     set tclScript [string map $map $tclForm]
     if {$opt(-log)} {
-        puts stderr "call $fuzz::calls: codes in $place: $libScript"
+        puts stderr "call $::fuzz::calls: codes in $place: $libScript"
     }
     if {[catch {interp eval $child [list ::fz::outcome $place $libScript]} lib] ||
         [catch {interp eval $child [list ::fz::outcome $place $tclScript]} want]} {
@@ -1627,7 +1634,7 @@ namespace eval fuzz {
 }
 
 # One call of the "limits" kind.
-proc fuzz::limitsCall {} {
+proc ::fuzz::limitsCall {} {
     variable limitChild
     variable limitCalls
     variable limitWrappers
@@ -1636,8 +1643,7 @@ proc fuzz::limitsCall {} {
         if {$limitChild ne "" && [interp exists $limitChild]} {
             interp delete $limitChild
         }
-        set limitChild [interp create {*}[expr {$limitCalls % 600 ? "-safe" : ""}]]
-        load $opt(-library) zoVormel $limitChild
+        set limitChild [libraryInterp {*}[expr {$limitCalls % 600 ? "-safe" : ""}]]
         interp alias $limitChild fzcancel {} interp cancel -unwind $limitChild
     }
     incr limitCalls
@@ -1656,7 +1662,7 @@ proc fuzz::limitsCall {} {
         set caught [expr {$caught || [lindex $limitWrappers [expr {2 * $w + 1}]]}]
     }
     if {$opt(-log)} {
-        puts stderr "call $fuzz::calls: limits ($kind) [interp issafe $c]: $script"
+        puts stderr "call $::fuzz::calls: limits ($kind) [interp issafe $c]: $script"
     }
     interp eval $c {set ::errorMsg before; set ::ran {}; set ::x 0}
     # A time limit always, late where it is not the one under test, so that
@@ -1696,8 +1702,8 @@ proc fuzz::limitsCall {} {
 
 # Sourced with ::fuzzNoRun set, the procedures are defined and nothing runs.
 if {![info exists ::fuzzNoRun]} {
-    fuzz::run
-    puts "fuzz: seed $fuzz::opt(-seed): $fuzz::calls calls, $fuzz::faults faults"
-    puts [list fuzz-result $fuzz::opt(-seed) $fuzz::calls $fuzz::faults $fuzz::percmd]
-    exit [expr {$fuzz::faults > 0}]
+    ::fuzz::run
+    puts "fuzz: seed $::fuzz::opt(-seed): $::fuzz::calls calls, $::fuzz::faults faults"
+    puts [list fuzz-result $::fuzz::opt(-seed) $::fuzz::calls $::fuzz::faults $::fuzz::percmd]
+    exit [expr {$::fuzz::faults > 0}]
 }
