@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zv::binary {
 
@@ -157,6 +158,26 @@ class ChannelHold {
     Tcl_Channel chan_;
 };
 
+// A file channel the library opened, closed with no interpreter (keeping
+// the error already set) unless it is let go to CloseFile.
+class OpenedFile {
+  public:
+    explicit OpenedFile(Tcl_Channel chan) noexcept : chan_(chan) {}
+    OpenedFile(const OpenedFile &) = delete;
+    OpenedFile &operator=(const OpenedFile &) = delete;
+    ~OpenedFile()
+    {
+        if (chan_ != nullptr) {
+            Tcl_Close(nullptr, chan_);
+        }
+    }
+    Tcl_Channel get() const noexcept { return chan_; }
+    Tcl_Channel release() noexcept { return std::exchange(chan_, nullptr); }
+
+  private:
+    Tcl_Channel chan_;
+};
+
 // Closes a file that was read to its end, as [close] would: a failed close
 // (the driver's error, else the POSIX error) is the command's error, with
 // Tcl's message and errorCode, and a message's trailing newline removed.
@@ -183,7 +204,8 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
         return SetErrorMessage(interp, "-file is not allowed in a safe interpreter");
     }
     const char *name = Tcl_GetString(nameObj);
-    Tcl_Channel chan = Tcl_OpenFileChannel(interp, name, "r", 0);
+    OpenedFile file(Tcl_OpenFileChannel(interp, name, "r", 0));
+    Tcl_Channel chan = file.get();
     if (chan == nullptr) {
         return TCL_ERROR;  // Tcl's "couldn't open ..." message
     }
@@ -192,7 +214,6 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
     const std::string bufferSize = std::to_string(kBlockSize);
     if (Tcl_SetChannelOption(interp, chan, "-translation", "binary") != TCL_OK ||
         Tcl_SetChannelOption(interp, chan, "-buffersize", bufferSize.c_str()) != TCL_OK) {
-        Tcl_Close(nullptr, chan);
         return TCL_ERROR;
     }
     // The block is taken with Tcl_AttemptAlloc: when it cannot be had, the
@@ -200,15 +221,12 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
     // ending the process.
     Scratch<char> buffer;
     if (!buffer.allocate(kBlockSize)) {
-        Tcl_Close(nullptr, chan);
         return OutOfMemory(interp);
     }
     for (;;) {
         const Tcl_Size count = Tcl_Read(chan, buffer.data(), kBlockSize);
         if (count < 0) {
-            const int result = ReadError(interp, chan, name);
-            Tcl_Close(nullptr, chan);
-            return result;
+            return ReadError(interp, chan, name);
         }
         if (count > 0) {
             consume(context, reinterpret_cast<const std::uint8_t *>(buffer.data()), static_cast<std::size_t>(count));
@@ -219,11 +237,10 @@ int ReadFile(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *
             break;
         }
         if (const int code = BetweenBlocks(interp); code != TCL_OK) {
-            Tcl_Close(nullptr, chan);
             return code;
         }
     }
-    return CloseFile(interp, chan);
+    return CloseFile(interp, file.release());
 }
 
 // A read that the channel's buffer alone satisfies clears [eof], which
