@@ -66,25 +66,22 @@ int ChecksumObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
         }
     }
 
+    // A value is one block of a running check that starts from nothing.
+    RunningCheck running{size};
     if (fromSource) {
-        RunningCheck running{size};
         const int code = zv::binary::ReadByteSource(interp, objv[objc - 2], objv[objc - 1], AddToCheck, &running);
         if (code != TCL_OK) {
             return code;
         }
-        Tcl_SetObjResult(interp, Tcl_NewIntObj(size == 16 ? static_cast<int>(running.check16)
-                                                          : static_cast<int>(static_cast<std::int32_t>(running.crc32))));
-        return TCL_OK;
+    } else {
+        Tcl_Size length = 0;
+        const unsigned char *bytes = GetBytes(interp, objv[objc - 1], &length);
+        if (bytes == nullptr) {
+            return TCL_ERROR;
+        }
+        AddToCheck(&running, bytes, static_cast<std::size_t>(length));
     }
-
-    Tcl_Size length = 0;
-    const unsigned char *bytes = GetBytes(interp, objv[objc - 1], &length);
-    if (bytes == nullptr) {
-        return TCL_ERROR;
-    }
-    std::span<const std::uint8_t> data(bytes, static_cast<std::size_t>(length));
-    int check = size == 16 ? static_cast<int>(zv::crc::check16(data))
-                           : static_cast<int>(static_cast<std::int32_t>(zv::crc::crc32(data)));
-    Tcl_SetObjResult(interp, Tcl_NewIntObj(check));
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(size == 16 ? static_cast<int>(running.check16)
+                                                      : static_cast<int>(static_cast<std::int32_t>(running.crc32))));
     return TCL_OK;
 }
