@@ -47,6 +47,13 @@ int ReadCipherArgs(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], CipherAr
     return args.data != nullptr ? TCL_OK : TCL_ERROR;
 }
 
+/* Data that is no ciphertext under the key. */
+int Undecryptable(Tcl_Interp *interp)
+{
+    SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
+    return SetErrorMessage(interp, kUndecryptableMessage);
+}
+
 /* A new, unshared byte array of size bytes (their values undefined, their
  * address in *bytes), or
  * nullptr when that much memory cannot be had.  Tcl_SetByteArrayLength ends
@@ -94,19 +101,17 @@ int EncryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     // is built in the result's own bytes.  The data argument may be the same
     // object as the key; its bytes are read before the result exists, and
     // the result is a new object.
-    if (frameSize <= kShortFrame) {
-        unsigned char frame[kShortFrame];
-        zv::xtea::EncryptFrame(args.keyWords, data, length, frame);
-        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(frame, frameSize));
-        return TCL_OK;
-    }
-    unsigned char *frame = nullptr;
-    Tcl_Obj *result = AttemptByteArray(frameSize, &frame);
-    if (result == nullptr) {
-        return OutOfMemory(interp);
+    unsigned char local[kShortFrame];
+    unsigned char *frame = local;
+    Tcl_Obj *result = nullptr;
+    if (frameSize > kShortFrame) {
+        result = AttemptByteArray(frameSize, &frame);
+        if (result == nullptr) {
+            return OutOfMemory(interp);
+        }
     }
     zv::xtea::EncryptFrame(args.keyWords, data, static_cast<int>(length), frame);
-    Tcl_SetObjResult(interp, result);
+    Tcl_SetObjResult(interp, result != nullptr ? result : Tcl_NewByteArrayObj(local, frameSize));
     return TCL_OK;
 }
 
@@ -130,33 +135,30 @@ int DecryptObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     }
     // Longer than the largest frame [encrypt] writes: no ciphertext of it.
     if (args.length > zv::xtea::FrameSize(zv::xtea::kMaxDataLength)) {
-        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
-        return SetErrorMessage(interp, kUndecryptableMessage);
+        return Undecryptable(interp);
     }
+    // A short plaintext is deciphered here and copied into a new byte
+    // array; a longer one straight into the result's bytes: room for
+    // everything after the length word, cut to the recorded length.
     const int length = static_cast<int>(args.length);
-    if (length <= kShortFrame) {
-        unsigned char plain[kShortFrame];
-        const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, plain);
-        if (plainLength < 0) {
-            SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
-            return SetErrorMessage(interp, kUndecryptableMessage);
+    unsigned char local[kShortFrame];
+    unsigned char *plain = local;
+    ObjRef result;
+    if (length > kShortFrame) {
+        result.reset(AttemptByteArray(length - 4, &plain));
+        if (!result) {
+            return OutOfMemory(interp);
         }
-        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(plain, plainLength));
-        return TCL_OK;
     }
-    // Deciphered straight into the result's bytes: room for everything after
-    // the length word, cut to the recorded length.
-    unsigned char *buffer = nullptr;
-    ObjRef result(AttemptByteArray(length - 4, &buffer));
-    if (!result) {
-        return OutOfMemory(interp);
-    }
-    const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, buffer);
+    const int plainLength = zv::xtea::DecryptFrameTo(args.keyWords, data, length, plain);
     if (plainLength < 0) {
-        SetErrorCode(interp, {"ZOVORMEL", "CIPHER", "UNDECRYPTABLE"});
-        return SetErrorMessage(interp, kUndecryptableMessage);
+        return Undecryptable(interp);
     }
-    Tcl_SetByteArrayLength(result.get(), plainLength);
-    Tcl_SetObjResult(interp, result.get());
+    if (result) {
+        Tcl_SetByteArrayLength(result.get(), plainLength);
+        Tcl_SetObjResult(interp, result.get());
+    } else {
+        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(local, plainLength));
+    }
     return TCL_OK;
 }
