@@ -29,28 +29,10 @@
 
 namespace {
 
-/* A loop value in integer mode: an int object while the value fits 32 bits,
- * a wide one beyond, so the value stays exact.  Interpreters before Tcl 8.4
- * have no wide integers: there it is a long integer, or a double where long
- * is 32 bits wide. */
-Tcl_Obj *NewLoopInteger(std::int64_t value)
-{
-    if (value >= INT_MIN && value <= INT_MAX) {
-        return Tcl_NewIntObj(static_cast<int>(value));
-    }
-#if ZOVORMEL_HAVE_WIDE_VALUE
-    if (TclFeatures().wideIntegers) {
-        return Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value));
-    }
-#endif
-    if (std::in_range<long>(value)) {
-        return Tcl_NewLongObj(static_cast<long>(value));
-    }
-    return Tcl_NewDoubleObj(static_cast<double>(value));
-}
-
-/* Gives obj, which nothing else holds, value as NewLoopInteger would make
- * it. */
+/* Gives obj, which nothing else holds, a loop value in integer mode: an
+ * int while the value fits 32 bits, a wide integer beyond, so the value
+ * stays exact.  Interpreters before Tcl 8.4 have no wide integers: there it
+ * is a long integer, or a double where long is 32 bits wide. */
 void SetLoopInteger(Tcl_Obj *obj, std::int64_t value)
 {
     if (value >= INT_MIN && value <= INT_MAX) {
@@ -131,14 +113,13 @@ struct LoopRun {
     {
         ObjRef &slot = values[nextValue];
         nextValue ^= 1;
-        if (slot && !Tcl_IsShared(slot.get())) {
-            if (integerMode) {
-                SetLoopInteger(slot.get(), static_cast<std::int64_t>(intValue));
-            } else {
-                Tcl_SetDoubleObj(slot.get(), value);
-            }
+        if (!slot || Tcl_IsShared(slot.get())) {
+            slot.reset(Tcl_NewObj());
+        }
+        if (integerMode) {
+            SetLoopInteger(slot.get(), static_cast<std::int64_t>(intValue));
         } else {
-            slot.reset(integerMode ? NewLoopInteger(static_cast<std::int64_t>(intValue)) : Tcl_NewDoubleObj(value));
+            Tcl_SetDoubleObj(slot.get(), value);
         }
         return Tcl_ObjSetVar2(interp, varName, nullptr, slot.get(), TCL_LEAVE_ERR_MSG) ? TCL_OK : TCL_ERROR;
     }
