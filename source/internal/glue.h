@@ -82,26 +82,35 @@ inline int ErrorLine(Tcl_Interp *interp)
 #endif
 }
 
-/* Adds to errorInfo the line Tcl's own script-taking commands add after an
- * error in a script they evaluated: "\n    (<what> line <N>)", N the line
- * of the error within that script and what the pieces given, joined (for
- * example "\"for\" body", or "\"", the command word, " ... on\" handler"). */
-inline void AddScriptLine(Tcl_Interp *interp, std::initializer_list<std::string_view> what)
+/* Adds to errorInfo a line of where an error happened, in the form of
+ * Tcl's own commands: "\n    (<what><separator><number>)", what the pieces
+ * given, joined. */
+inline void AddErrorInfoLine(Tcl_Interp *interp, std::initializer_list<std::string_view> what,
+                             std::string_view separator, long long number)
 {
-    char number[sizeof(int) * 3 + 2];
-    auto [end, failed] = std::to_chars(number, number + sizeof number, ErrorLine(interp));
-    (void)failed;  // the buffer holds every int
+    char digits[sizeof(long long) * 3 + 2];
+    auto [end, failed] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)failed;  // the buffer holds every long long
     Tcl_DString text;
     Tcl_DStringInit(&text);
     Tcl_DStringAppend(&text, "\n    (", -1);
     for (std::string_view piece : what) {
         Tcl_DStringAppend(&text, piece.data(), static_cast<int>(piece.size()));
     }
-    Tcl_DStringAppend(&text, " line ", -1);
-    Tcl_DStringAppend(&text, number, static_cast<int>(end - number));
+    Tcl_DStringAppend(&text, separator.data(), static_cast<int>(separator.size()));
+    Tcl_DStringAppend(&text, digits, static_cast<int>(end - digits));
     Tcl_DStringAppend(&text, ")", 1);
     Tcl_AddObjErrorInfo(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text));
     Tcl_DStringFree(&text);
+}
+
+/* Adds to errorInfo the line Tcl's own script-taking commands add after an
+ * error in a script they evaluated: "\n    (<what> line <N>)", N the line
+ * of the error within that script and what the pieces given, joined (for
+ * example "\"for\" body", or "\"", the command word, " ... on\" handler"). */
+inline void AddScriptLine(Tcl_Interp *interp, std::initializer_list<std::string_view> what)
+{
+    AddErrorInfoLine(interp, what, " line ", ErrorLine(interp));
 }
 
 /* The one message for scratch memory that cannot be had. */

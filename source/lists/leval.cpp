@@ -6,7 +6,6 @@
 #include "internal/zovormel.h"
 #include "common/white_space_core.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -141,13 +140,7 @@ int EndWithCode(Tcl_Interp *interp, int code)
  * its body. */
 void AddElementLine(Tcl_Interp *interp, Tcl_Size index)
 {
-    char text[64];
-    constexpr std::string_view kText = "\n    (\"leval\" command on element ";
-    std::size_t n = kText.copy(text, kText.size());
-    auto [end, failed] = std::to_chars(text + n, text + sizeof text - 1, static_cast<long long>(index));
-    (void)failed;  // room for every index
-    *end++ = ')';
-    Tcl_AddObjErrorInfo(interp, text, static_cast<int>(end - text));
+    AddErrorInfoLine(interp, {"\"leval\" command on element"}, " ", static_cast<long long>(index));
 }
 
 /* The words of one element, as its list gives them.  An element without a
