@@ -54,11 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const List &first = lists[0];
 
     // The members, numbered in the order they first come.
-    std::size_t slots = 1;
-    while (slots < 2 * first.size()) {
-        slots *= 2;
-    }
-    std::vector<Key> room(slots);
+    std::vector<Key> room(zv::sset::MemberTable::slotsFor(first.size()));
     zv::sset::MemberTable table(room);
     std::vector<std::uint32_t> memberItems;
     Lists self{&first, &memberItems, &first};
