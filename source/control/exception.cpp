@@ -330,6 +330,30 @@ void AddTryLine(Tcl_Interp *interp, Tcl_Obj *command, TryPart part)
 
 /* Evaluates one script of a call of [try] on this C stack, adding its line
  * to errorInfo after an error. */
+/* After a script of [try] (part) completed with code: an error gets the
+ * line of where it happened, and true when the completion must pass on
+ * untouched (see Untrappable). */
+bool PassesOn(Tcl_Interp *interp, Tcl_Obj *command, TryPart part, int code)
+{
+    if (code == TCL_ERROR) {
+        AddTryLine(interp, command, part);
+    }
+    return Untrappable(interp, code);
+}
+
+/* Hands a call unchanged to Tcl's own command of that name, kept where the
+ * library's took its place: false when there is none, else true with its
+ * completion code in *code. */
+bool CallBuiltin(Tcl_Interp *interp, const char *name, int objc, Tcl_Obj *const objv[], int *code)
+{
+    Tcl_CmdInfo builtin;
+    if (!Tcl_GetCommandInfo(interp, BuiltinName(name).c_str(), &builtin)) {
+        return false;
+    }
+    *code = builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
+    return true;
+}
+
 int EvalTryScript(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *script, TryPart part)
 {
     int code = Tcl_EvalObjEx(interp, script, 0);
@@ -355,11 +379,8 @@ int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
     // "throw type message", the form both commands share, is Tcl's own
     // where the interpreter has it (8.6 and later: the client data is
     // non-null), so that Tcl's checks of the type hold there.
-    if (objc == 3 && clientData != nullptr) {
-        Tcl_CmdInfo builtin;
-        if (Tcl_GetCommandInfo(interp, BuiltinName("throw").c_str(), &builtin)) {
-            return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
-        }
+    if (int code; objc == 3 && clientData != nullptr && CallBuiltin(interp, "throw", objc, objv, &code)) {
+        return code;
     }
     switch (objc) {
     case 1: {
@@ -418,24 +439,21 @@ int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
  */
 int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (IsBuiltinSyntax(clientData, objc, objv)) {
-        Tcl_CmdInfo builtin;
-        if (Tcl_GetCommandInfo(interp, BuiltinName("try").c_str(), &builtin)) {
-            return builtin.objProc(builtin.objClientData, interp, objc, const_cast<Tcl_Obj **>(objv));
-        }
+    if (int code; IsBuiltinSyntax(clientData, objc, objv) && CallBuiltin(interp, "try", objc, objv, &code)) {
+        return code;
     }
     TryClauses call;
     if (call.setUp(interp, objc, objv) != TCL_OK) {
         return TCL_ERROR;
     }
-    int code = EvalTryScript(interp, objv[0], objv[1], TryPart::Body);
-    if (Untrappable(interp, code)) {
+    int code = Tcl_EvalObjEx(interp, objv[1], 0);
+    if (PassesOn(interp, objv[0], TryPart::Body, code)) {
         return TCL_ERROR;
     }
     if (code == TCL_ERROR) {
         if (Tcl_Obj *handler = call.caught(interp)) {
-            code = EvalTryScript(interp, objv[0], handler, TryPart::Handler);
-            if (Untrappable(interp, code)) {
+            code = Tcl_EvalObjEx(interp, handler, 0);
+            if (PassesOn(interp, objv[0], TryPart::Handler, code)) {
                 return TCL_ERROR;
             }
         }
@@ -502,10 +520,7 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     call.finally = static_cast<Tcl_Obj *>(data[2]);
     call.clauses = CodeFromSlot(data[3]);
     Tcl_Obj *command = call.objv[0];
-    if (code == TCL_ERROR) {
-        AddTryLine(interp, command, TryPart::Body);
-    }
-    if (Untrappable(interp, code)) {
+    if (PassesOn(interp, command, TryPart::Body, code)) {
         return TCL_ERROR;
     }
     if (code == TCL_ERROR) {
@@ -520,10 +535,7 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
 int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
 {
     auto *command = static_cast<Tcl_Obj *>(data[1]);
-    if (code == TCL_ERROR) {
-        AddTryLine(interp, command, TryPart::Handler);
-    }
-    if (Untrappable(interp, code)) {
+    if (PassesOn(interp, command, TryPart::Handler, code)) {
         return TCL_ERROR;
     }
     return TryNRFinally(interp, command, static_cast<Tcl_Obj *>(data[0]), code);
