@@ -50,17 +50,7 @@ source [file join [file dirname [info script]] module.tcl]
 
 namespace eval zvtest {
     variable library
-    if {[info exists ::env(ZOVORMEL_LIBRARY)]} {
-        set library $::env(ZOVORMEL_LIBRARY)
-    } else {
-        if {[info exists ::env(ZOVORMEL_BUILD_DIR)] && $::env(ZOVORMEL_BUILD_DIR) ne ""} {
-            set build $::env(ZOVORMEL_BUILD_DIR)
-        } else {
-            set build [file join [file dirname [info script]] .. [expr {[testConstraint tcl9] ? "build-tcl9" : "build"}]]
-        }
-        set library [file join $build [zvModule $build file]]
-    }
-    set library [file normalize $library]
+    set library [zvLibrary]
 
     # The files the tests make (makeFile, makeDirectory) go into a folder of
     # this process under the build folder, or under TMPDIR when the tests

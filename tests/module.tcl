@@ -8,6 +8,16 @@
 #
 #     zvModule dir key        the value of key in dir/module.txt
 #     zvModuleBeside file key the same, for the build folder that holds file
+#     zvLibrary               the module the scripts test: the file
+#                             $env(ZOVORMEL_LIBRARY), else the module of the
+#                             build folder $env(ZOVORMEL_BUILD_DIR), else of
+#                             the tree's build (build-tcl9 in Tcl 9)
+
+# The tree's tests folder, whatever the current folder becomes later.
+set zvModuleHere [file dirname [info script]]
+if {[string compare [file pathtype $zvModuleHere] relative] == 0} {
+    set zvModuleHere [file join [pwd] $zvModuleHere]
+}
 
 proc zvModule {dir key} {
     set path [file join $dir module.txt]
@@ -27,4 +37,21 @@ proc zvModule {dir key} {
 
 proc zvModuleBeside {file key} {
     zvModule [file dirname $file] $key
+}
+
+proc zvLibrary {} {
+    global env zvModuleHere
+    if {[info exists env(ZOVORMEL_LIBRARY)]} {
+        set library $env(ZOVORMEL_LIBRARY)
+    } else {
+        if {[info exists env(ZOVORMEL_BUILD_DIR)] && [string compare $env(ZOVORMEL_BUILD_DIR) ""] != 0} {
+            set build $env(ZOVORMEL_BUILD_DIR)
+        } elseif {[package vsatisfies [info tclversion] 9]} {
+            set build [file join $zvModuleHere .. build-tcl9]
+        } else {
+            set build [file join $zvModuleHere .. build]
+        }
+        set library [file join $build [zvModule $build file]]
+    }
+    return [file normalize $library]
 }

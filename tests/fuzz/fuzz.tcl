@@ -60,16 +60,7 @@ if {[llength $argv] % 2} {
     ::fuzz::usage
 }
 source [file join [file dirname [info script]] .. module.tcl]
-if {$::fuzz::opt(-library) eq ""} {
-    if {[info exists env(ZOVORMEL_LIBRARY)]} {
-        set ::fuzz::opt(-library) $env(ZOVORMEL_LIBRARY)
-    } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set ::fuzz::opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
-    } else {
-        set ::fuzz::opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
-    }
-}
-set ::fuzz::opt(-library) [file normalize $::fuzz::opt(-library)]
+set ::fuzz::opt(-library) [expr {$::fuzz::opt(-library) eq "" ? [zvLibrary] : [file normalize $::fuzz::opt(-library)]}]
 expr {srand($::fuzz::opt(-seed))}
 source [file join [file dirname [info script]] present.tcl]
 source [file join [file dirname [info script]] .. names.tcl]

@@ -35,16 +35,7 @@ foreach {key value} $argv {
     }
     set opt($key) $value
 }
-if {$opt(-library) eq "" && [info exists env(ZOVORMEL_LIBRARY)]} {
-    set opt(-library) $env(ZOVORMEL_LIBRARY)
-}
-if {$opt(-library) eq "" && [info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-    set opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
-}
-if {$opt(-library) eq ""} {
-    set opt(-library) [zvModule [file join $here .. .. build] path]
-}
-set opt(-library) [file normalize $opt(-library)]
+set opt(-library) [expr {$opt(-library) eq "" ? [zvLibrary] : [file normalize $opt(-library)]}]
 
 set tclsh [info nameofexecutable]
 set perJob [expr {($opt(-calls) + $opt(-jobs) - 1) / $opt(-jobs)}]

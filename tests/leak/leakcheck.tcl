@@ -23,13 +23,7 @@ foreach {key value} $argv {
 }
 source [file join [file dirname [info script]] .. module.tcl]
 if {$opt(-library) eq ""} {
-    if {[info exists env(ZOVORMEL_LIBRARY)]} {
-        set opt(-library) $env(ZOVORMEL_LIBRARY)
-    } elseif {[info exists env(ZOVORMEL_BUILD_DIR)] && $env(ZOVORMEL_BUILD_DIR) ne ""} {
-        set opt(-library) [zvModule $env(ZOVORMEL_BUILD_DIR) path]
-    } else {
-        set opt(-library) [zvModule [file join [file dirname [info script]] .. .. build] path]
-    }
+    set opt(-library) [zvLibrary]
 }
 set limitKiB 1024
 source [file join [file dirname [info script]] .. fuzz present.tcl]
