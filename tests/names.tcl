@@ -17,3 +17,21 @@ namespace eval zvNames {
     }
     variable functions {round2 floor2 ceil2 min max isdouble isint isodd iseven pi e}
 }
+
+# The names of listed that mine lacks, and those of mine that listed lacks:
+# {missing extra}, for a script that checks its own names against the list.
+proc zvNames::differences {listed mine} {
+    set missing {}
+    set extra {}
+    foreach name $listed {
+        if {[lsearch -exact $mine $name] < 0} {
+            lappend missing $name
+        }
+    }
+    foreach name $mine {
+        if {[lsearch -exact $listed $name] < 0} {
+            lappend extra $name
+        }
+    }
+    list $missing $extra
+}

@@ -1239,17 +1239,14 @@ proc ::fuzz::run {} {
     }
     foreach {what list mine} [list command $::zvNames::commands $known \
             function $::zvNames::functions $knownFunctions] {
-        foreach name $list {
-            if {$name ni $mine} {
-                puts "fuzz: $what $name: FAULT: not fuzzed"
-                incr faults
-            }
+        lassign [::zvNames::differences $list $mine] missing extra
+        foreach name $missing {
+            puts "fuzz: $what $name: FAULT: not fuzzed"
+            incr faults
         }
-        foreach name $mine {
-            if {$name ni $list} {
-                puts "fuzz: $what $name: FAULT: not in tests/names.tcl"
-                incr faults
-            }
+        foreach name $extra {
+            puts "fuzz: $what $name: FAULT: not in tests/names.tcl"
+            incr faults
         }
     }
     set targets {}

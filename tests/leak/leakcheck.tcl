@@ -331,17 +331,14 @@ set listed $zvNames::commands
 foreach name $zvNames::functions {
     lappend listed $name\(\)
 }
-foreach cmd $listed {
-    if {[lsearch -exact $covered $cmd] < 0} {
-        puts [format "%-10s FAILED: no calls in the leak check" $cmd]
-        incr failed
-    }
+lassign [zvNames::differences $listed $covered] missing extra
+foreach cmd $missing {
+    puts [format "%-10s FAILED: no calls in the leak check" $cmd]
+    incr failed
 }
-foreach cmd $covered {
-    if {[lsearch -exact $listed $cmd] < 0} {
-        puts [format "%-10s FAILED: not in tests/names.tcl" $cmd]
-        incr failed
-    }
+foreach cmd $extra {
+    puts [format "%-10s FAILED: not in tests/names.tcl" $cmd]
+    incr failed
 }
 puts [format "%-10s %9s %12s %12s %10s" command calls "after warm-up" "at end" growth]
 foreach {cmd calls} $cases {
