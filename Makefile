@@ -61,7 +61,7 @@ ifeq ($(TCL),9)
 BENCH_BUILD  = $(TCL9_BUILD)
 BENCH_TCLSH  = $(TCL9_BUILD)/tcl/bin/tclsh9.0
 bench:
-	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD) module
+	$(TCL9_SH) module
 	$(CMAKE) --build $(TCL9_BUILD) -j $(JOBS)
 	$(BENCH_RUN)
 else
@@ -184,8 +184,11 @@ compat: all
 # suite in tclsh9.0: Tcl 9.0.4 and Thread 3.0.6 are built once from the
 # archives in TCL_SOURCES into build-tcl9/tcl (kept for later runs).
 TCL9_BUILD ?= $(ROOT)-tcl9
+# Builds Tcl 9 once into TCL9_BUILD/tcl and the module against it ("module":
+# only what the module needs).
+TCL9_SH     = TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD)
 tcl9:
-	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD)
+	$(TCL9_SH)
 
 # Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
 # cross-built for that Debian architecture and its portable case table and
@@ -232,7 +235,7 @@ peer-tests: configure
 	  $(PEER_RUN) -library "$$($(call MODULE_INFO,$(PEER_MODULE),path))" -src $(PEER)/src -work $(PEER)/run $(PEER_ARGS) || status=1; \
 	fi; \
 	if [ -n "$(filter 9,$(PEER_TCL))" ]; then \
-	  TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" tools/tcl9.sh $(TCL9_BUILD) module && \
+	  $(TCL9_SH) module && \
 	  tests/peer/unpack-sources.sh "$(TCL_SOURCES)" $(PEER9)/src && \
 	  $(PEER_RUN) -library "$$($(call MODULE_INFO,$(TCL9_BUILD),path))" -plain $(TCL9_BUILD)/tcl/bin/tclsh9.0 \
 	    -src $(PEER9)/src -tcl-src $(PEER9)/src/tcl9.0.4 -tcllib-src $(PEER9)/src/tcllib-2.0 \
