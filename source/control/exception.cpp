@@ -141,6 +141,8 @@ struct SavedError {
             code = Tcl_SetReturnOptions(interp, options.get());
             Tcl_SetObjResult(interp, result ? result.get() : kept.get());
         }
+#else
+        (void)interp;
 #endif
         release();
         return code;
