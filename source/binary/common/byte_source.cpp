@@ -278,6 +278,35 @@ int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
     return TCL_OK;
 }
 
+// Tcl 9 refuses a block holding a character above U+00FF with a message
+// that counts from the block's start.  The data read before it comes first,
+// so that the message names the same offset as [hash [read $chan]] does:
+// Tcl's own text (its [binary] and [zlib] write it so), at the offset
+// within all the data read.
+#if TCL_MAJOR_VERSION >= 9
+void CountFromDataStart(Tcl_Interp *interp, Tcl_Obj *block, Tcl_Size before)
+{
+    if (before == 0) {
+        return;
+    }
+    Tcl_Size length = 0;
+    const char *at = Tcl_GetStringFromObj(block, &length);
+    const char *const end = at + length;
+    for (Tcl_Size index = 0; at < end; ++index) {
+        int ch = 0;
+        at += Tcl_UtfToUniChar(at, &ch);
+        if (ch > 0xFF) {
+            Tcl_SetObjResult(interp, Tcl_ObjPrintf("expected code point values below 0xff but value at byte offset "
+                                                   "%" TCL_Z_MODIFIER "u was 0x%x",
+                                                   static_cast<std::size_t>(before + index), ch));
+            return;
+        }
+    }
+}
+#else
+void CountFromDataStart(Tcl_Interp *, Tcl_Obj *, Tcl_Size) {}
+#endif
+
 int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, void *context)
 {
     const char *name = Tcl_GetString(nameObj);
@@ -310,6 +339,7 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // reflected channel) is not read past it.  (Only where those bytes make
     // fewer characters than they are, as an unfinished sequence does, may
     // that read take characters from beyond such an end.)
+    Tcl_Size taken = 0;
     auto readBlock = [&](Tcl_Size wanted, Tcl_Size *count) {
         ObjRef block(Tcl_NewObj());
         *count = Tcl_ReadChars(chan, block.get(), wanted, 0);
@@ -320,9 +350,11 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
             Tcl_Size length = 0;
             const unsigned char *bytes = GetBytes(interp, block.get(), &length);
             if (bytes == nullptr) {
+                CountFromDataStart(interp, block.get(), taken);
                 return TCL_ERROR;
             }
             consume(context, bytes, static_cast<std::size_t>(length));
+            taken += length;
         }
         return TCL_OK;
     };
