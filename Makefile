@@ -135,12 +135,20 @@ sanitize: configure-sanitize
 
 # A bounded session of the Tcl-level fuzzer against the sanitizer build:
 # FUZZ_CALLS calls in all (about a minute on eight cores), spread over
-# several processes (FUZZ_JOBS).
+# several processes (FUZZ_JOBS).  make fuzz TCL=9: the same session in the
+# tclsh9.0 of make tcl9, against its (Release) module.
 FUZZ_CALLS ?= 5000000
 FUZZ_SEED  ?=
+ifeq ($(TCL),9)
+fuzz:
+	$(TCL9_SH) module
+	$(CMAKE) --build $(TCL9_BUILD) -j $(JOBS)
+	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(TCL9_BUILD) --target fuzz
+else
 fuzz: configure-sanitize
 	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
 	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(SANITIZE) --target fuzz
+endif
 
 # One process of a fuzzing session again, exactly: make fuzz prints this
 # command with the seed and the count of each of its processes.

@@ -21,7 +21,9 @@
 #
 #   hash and checksum also read files and channels (encoded ones, failing
 #   reflected ones, and under limits and cancellation), against what Tcl's
-#   own read gives in the same place: see "channel sources" below.
+#   own read gives in the same place: see "channel sources" below.  In Tcl
+#   9, where the commands refuse data holding a character above U+00FF,
+#   the refusal of what read gives is what they must give.
 #
 #   Usage: tclsh fuzz.tcl ?-seed N? ?-calls N? ?-library file? ?-log 0|1?
 #
@@ -673,6 +675,16 @@ proc ::fuzz::fault {what cmd words {detail {}}} {
     }
 }
 
+# Tcl 9 reads a number from a value that is a list and has no string form
+# without making one, and says so: "expected integer but got a list" for
+# the unshared copy where the shared word gives 'expected integer but got
+# ""'.  Its own commands answer the same ([string repeat a $l]).
+proc ::fuzz::tcl9ListNumber {unshared shared} {
+    return [expr {[package vsatisfies [package provide Tcl] 9-]
+        && [regexp {^(expected [^"]* but got )a list$} $unshared -> head]
+        && [string match "$head\"*" $shared]}]
+}
+
 # ---- channel sources ----------------------------------------------------------------
 #
 # hash and checksum reading a channel (or a file), against Tcl's own read in
@@ -707,6 +719,8 @@ namespace eval ::fuzz::chan {
             lappend encodings $e
         }
     }
+    # The encoding of bytes as they are: Tcl 9 has no "binary" encoding.
+    variable raw [expr {[package vsatisfies [package provide Tcl] 9-] ? "iso8859-1" : "binary"}]
     # Characters that each encoding has, several bytes long where it can.
     variable units {
         utf-8 {\u00e9 \u20ac \u65e5 a \u0100 \uffff} shiftjis {\u65e5 \u672c a \uff71}
@@ -796,17 +810,52 @@ namespace eval ::fuzz::chan {
         # block asks the channel anew.
         proc ::fzc::readLoop {chan} {
             set text {}
-            while {[string length [set block [read $chan 262144]]] == 262144} {
+            while 1 {
+                if {[catch {read $chan 262144} block options]} {
+                    if {[dict exists $options -data]} {
+                        append text [dict get $options -data]
+                    }
+                    dict set options -data $text
+                    return -options $options $block
+                }
                 append text $block
+                if {[string length $block] < 262144} {
+                    return $text
+                }
             }
-            append text $block
         }
+        # The digest and the check of data, as the commands give them; in
+        # Tcl 9 data holding a character above U+00FF is refused (an error
+        # with TCL VALUE BYTES), as the commands refuse it.
+        proc ::fzc::digests {data} {
+            list [binary encode hex [hash $data]] [checksum -size 32 $data]
+        }
+        # How a command ends where the data [read] gave (or, in Tcl 9, the
+        # data it read before its error) is refused: that refusal with its
+        # error code, without errorInfo, or nothing where it is not refused.
+        proc ::fzc::refusal {data} {
+            if {[catch {::fzc::digests $data} message options]} {
+                return [list 1 $message [dict get $options -errorcode] {}]
+            }
+            return {}
+        }
+        # For [read] and its loop, a refusal of the data (see refusal) is
+        # returned as the outcome, and ::fzc::refused holds the refusal of
+        # the data read before an error, which the commands may give in its
+        # place (they refuse a block before they read the next).
         proc ::fzc::outcome {command chan} {
             set words [list {*}$command $chan]
             set code [catch {uplevel #0 $words} r options]
+            set ::fzc::refused {}
+            if {$code == 1 && [dict exists $options -data]} {
+                set ::fzc::refused [::fzc::refusal [dict get $options -data]]
+            }
             if {$code == 0} {
                 if {[lindex $command 0] in {read ::fzc::readLoop}} {
-                    set r [list [binary encode hex [hash $r]] [checksum -size 32 $r]]
+                    if {[set refused [::fzc::refusal $r]] ne ""} {
+                        return $refused
+                    }
+                    set r [::fzc::digests $r]
                 } elseif {[lindex $command 0] eq "hash"} {
                     set r [list [binary encode hex $r] {}]
                 } else {
@@ -829,31 +878,66 @@ namespace eval ::fuzz::chan {
         # that loop leaves it (one [read] may take a few more bytes that make
         # no characters, an encoding's closing escape sequence).
         proc ::fzc::fileCall {path config offset} {
-            set f [open $path r]
             set faults {}
-            if {[catch {fconfigure $f {*}$config}]} {
-                close $f
-                return {}
-            }
             set blocking [expr {"-blocking" ni $config}]
+            set refused {}
+            set alternative {}
+            # Each command on a channel of its own: in Tcl 9 an encoding
+            # error stays with the channel across a seek.
             foreach command {read loop hash checksum} {
+                set f [open $path r]
+                if {[catch {fconfigure $f {*}$config}]} {
+                    close $f
+                    return {}
+                }
                 seek $f $offset
                 set code [catch {
                     switch -- $command {
                         read - loop {
                             set text [if {$command eq "read" && $blocking} {read $f} else {::fzc::readLoop $f}]
-                            list [binary encode hex [hash $text]] [checksum -size 32 $text]
+                            if {$command eq "read"} {
+                                set refused [::fzc::refusal $text]
+                            }
+                            ::fzc::digests $text
                         }
                         hash {list [binary encode hex [hash -channel $f]] {}}
                         checksum {list {} [checksum -size 32 -channel $f]}
                     }
-                } r]
+                } r options]
+                if {$command eq "read" && $code == 1 && [dict exists $options -data]} {
+                    set alternative [lrange [::fzc::refusal [dict get $options -data]] 0 1]
+                }
+                if {$code} {
+                    # Each command's channel has a name of its own.
+                    regsub -all [string map {. \\.} $f] $r FILE r
+                }
                 set result($command) [list $code $r]
                 set state($command) [list [eof $f] [tell $f]]
+                catch {close $f}
             }
-            close $f
+            if {$refused ne ""} {
+                # (Tcl 9.)  Each command refuses the data [read] gave, where
+                # the block holding the character ends: the channel is left
+                # there.
+                foreach command {hash checksum} {
+                    if {$result($command) ne [lrange $refused 0 1]} {
+                        lappend faults "$command -channel differs from the refusal of read's data:\
+                            [lrange $refused 0 1], $command $result($command)"
+                    }
+                }
+                return $faults
+            }
             if {[lindex $result(read) 0] != 0} {
-                return {}
+                # (Tcl 9.)  [read] failed (an encoding error): each command
+                # fails as it does, or refuses the data read before the
+                # error, should that hold a character above U+00FF.
+                foreach command {hash checksum} {
+                    if {$result($command) ne $result(read) && ($alternative eq "" || $result($command) ne $alternative)} {
+                        lappend faults "$command -channel differs from read: read $result(read)\
+                            (or $alternative), $command $result($command)"
+                    }
+                }
+                return $faults
             }
             lassign [lindex $result(read) 1] digest crc
             foreach command {hash checksum} want [list [list $digest {}] [list {} $crc]] {
@@ -888,8 +972,10 @@ namespace eval ::fuzz::chan {
                 set chan [::fzc::queued $items $config]
                 set key [expr {$command eq $reference ? "read" : $command}]
                 set out($key) {}
+                set alternative($key) {}
                 for {set i 0} {$i < $calls} {incr i} {
                     lappend out($key) [::fzc::outcome $command $chan]
+                    lappend alternative($key) $::fzc::refused
                 }
                 set closed($key) [catch {close $chan} message]
                 if {$closed($key)} {
@@ -921,10 +1007,30 @@ namespace eval ::fuzz::chan {
                         set a [lreplace $a 1 1 [lindex $a 1 $k]]
                         set b [lreplace $b 1 1 [lindex $b 1 $k]]
                     }
+                    # (Tcl 9.)  Where the data is refused, the channel
+                    # is left after the block that held the character, so
+                    # the calls after it and the close are not compared.
+                    # Where [read] failed on data that holds such a
+                    # character, the command may refuse that data first.
+                    set refusedHere 0
+                    set alt [lindex $alternative(read) $i]
+                    if {[lindex $b 0] == 1 && [lindex $b 2] eq {TCL VALUE BYTES}} {
+                        set b [lreplace $b 3 3 {}]
+                        if {$alt ne "" && $b eq $alt} {
+                            set a $alt
+                        }
+                        set refusedHere 1
+                    }
                     if {$a ne $b} {
                         lappend faults "call [expr {$i + 1}] of $command differs from read: read [list $a], $command [list $b]"
                         break
                     }
+                    if {$refusedHere || [lindex $a 2] eq {TCL VALUE BYTES}} {
+                        break
+                    }
+                }
+                if {$refusedHere || [lindex $a 2] eq {TCL VALUE BYTES}} {
+                    continue
                 }
                 if {$closed($command) ne $closed(read)} {
                     lappend faults "close after $command gave $closed($command), after read $closed(read)"
@@ -1001,6 +1107,7 @@ proc ::fuzz::chan::writeFile {path encoding piece chars ending} {
 proc ::fuzz::chan::failWords {} {
     variable failures
     variable encodings
+    variable raw
     variable endings
     set items {}
     set before [::fuzz::pick {0 1 100 4096 262143 262144 262145 300000 524288}]
@@ -1008,7 +1115,7 @@ proc ::fuzz::chan::failWords {} {
         set pad [string repeat a [expr {max(0, $before - 4)}]]
         lappend items $pad[::fuzz::pick $endings]
     }
-    set config [list -encoding [::fuzz::pick [concat $encodings binary]] -translation [::fuzz::pick {lf auto crlf binary}]]
+    set config [list -encoding [::fuzz::pick [concat $encodings $raw]] -translation [::fuzz::pick {lf auto crlf binary}]]
     set blocking [expr {rand() < 0.7}]
     if {!$blocking} {
         lappend config -blocking 0
@@ -1390,7 +1497,7 @@ proc ::fuzz::run {} {
         if {$pure && $mode eq "fresh"} {
             # The same call with shared arguments must give the same answer.
             set again [interp eval $child [list ::fz::call direct $cmd $words {} 0]]
-            if {[lindex $again 0] != $code || [lindex $again 1] ne $r} {
+            if {[lindex $again 0] != $code || ([lindex $again 1] ne $r && ![::fuzz::tcl9ListNumber $r [lindex $again 1]])} {
                 fault "answer depends on sharing of the arguments" $cmd $words \
                     "unshared: $code [show $r]; shared: [lindex $again 0] [show [lindex $again 1]]"
             }
