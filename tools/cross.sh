@@ -94,6 +94,7 @@ status=0
 # and tcllib (pure Tcl, the peer of hash.test) from this machine.  The
 # sysroot has no Thread package, so threads.test would only be skipped.
 export ZOVORMEL_LIBRARY=$module
+export ZOVORMEL_EMULATOR=$qemu
 if [ -f "$source/tests/faketcl/faketcl.cpp" ]; then
     faketcl=$build/module/libzvfaketcl.so
     if [ ! "$faketcl" -nt "$source/tests/faketcl/faketcl.cpp" ]; then
