@@ -2,8 +2,9 @@
 # sanitizer build into build-sanitize/, and so on).  BUILD=dir moves every
 # folder the targets make: the sanitizer build into dir-sanitize, the core
 # fuzzers into dir-fuzz, make tcl9 into dir-tcl9, make cross into
-# dir-ARCH, make windows into dir-windows, make compat into dir/compat and
-# the peer tests into dir/peer.
+# dir-ARCH, make windows into dir-windows, make sanitize TCL=9 into
+# dir-tcl9-sanitize, make compat into dir/compat and the peer tests into
+# dir/peer.
 TCLSH    ?= tclsh
 # The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
 # the Tcl 9 module (in build9, against that Tcl's headers and stubs).
@@ -123,41 +124,49 @@ uninstall:
 	$(CMAKE) -DBUILD=$(abspath $(BUILD)) -DDESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
 	  $(if $(PREFIX),-DPREFIX=$(abspath $(PREFIX))) -P tools/install-record.cmake
 
+# The sanitizer build is for the Tcl that TCLSH runs, as the main build is.
+# make sanitize TCL=9 and make fuzz TCL=9 use one for the tclsh9.0 of
+# make tcl9 instead (Tcl 9 built first when missing), in TCL9_SANITIZE.
+TCL9_SANITIZE ?= $(ROOT)-tcl9-sanitize
+TCL9_TCLLIB    = $(abspath $(TCL9_BUILD))/tcllib/tcllib-2.0/modules
+ifeq ($(TCL),9)
+configure-sanitize:
+	$(TCL9_SH) module
+	@$(call BUILD_FILES,$(TCL9_SANITIZE)) || \
+	  $(CMAKE) -S . -B $(TCL9_SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON \
+	    -DTCLSH=$(abspath $(TCL9_BUILD))/tcl/bin/tclsh9.0
+SANITIZED = $(TCL9_SANITIZE)
+else
 configure-sanitize:
 	@$(call BUILD_FILES,$(SANITIZE)) || \
-	  $(CMAKE) -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON
+	  $(CMAKE) -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON $(TCLSH_OPTION)
+SANITIZED = $(SANITIZE)
+endif
 
 # The whole suite against the AddressSanitizer + UBSan build of the module,
-# loaded into the system tclsh with the sanitizer runtime preloaded.
+# loaded into tclsh with the sanitizer runtime preloaded (in Tcl 9 with
+# tcllib 2.0's sha256 for hash.test, as make tcl9 runs it).
 sanitize: configure-sanitize
-	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) --build $(SANITIZED) -j $(JOBS)
+	cd $(SANITIZED) && $(if $(filter 9,$(TCL)),TCLLIBPATH=$(TCL9_TCLLIB)) ctest --output-on-failure -j $(JOBS)
 
 # A bounded session of the Tcl-level fuzzer against the sanitizer build:
 # FUZZ_CALLS calls in all (about a minute on eight cores), spread over
-# several processes (FUZZ_JOBS).  make fuzz TCL=9: the same session in the
-# tclsh9.0 of make tcl9, against its (Release) module.
+# several processes (FUZZ_JOBS).  make fuzz TCL=9: the same in Tcl 9.
 FUZZ_CALLS ?= 5000000
 FUZZ_SEED  ?=
-ifeq ($(TCL),9)
-fuzz:
-	$(TCL9_SH) module
-	$(CMAKE) --build $(TCL9_BUILD) -j $(JOBS)
-	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(TCL9_BUILD) --target fuzz
-else
 fuzz: configure-sanitize
-	$(CMAKE) --build $(SANITIZE) -j $(JOBS)
-	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(SANITIZE) --target fuzz
-endif
+	$(CMAKE) --build $(SANITIZED) -j $(JOBS)
+	FUZZ_CALLS=$(FUZZ_CALLS) FUZZ_SEED=$(FUZZ_SEED) $(CMAKE) --build $(SANITIZED) --target fuzz
 
 # One process of a fuzzing session again, exactly: make fuzz prints this
 # command with the seed and the count of each of its processes.
 FUZZ_SEED_CALLS ?= 100000
 FUZZ_LOG ?= 0
 fuzz-replay: configure-sanitize
-	$(CMAKE) --build $(SANITIZE) -j $(JOBS) --target module
+	$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target module
 	FUZZ_SEED=$(FUZZ_SEED) FUZZ_SEED_CALLS=$(FUZZ_SEED_CALLS) FUZZ_LOG=$(FUZZ_LOG) \
-	  $(CMAKE) --build $(SANITIZE) --target fuzz-replay
+	  $(CMAKE) --build $(SANITIZED) --target fuzz-replay
 
 # libFuzzer targets of the plain cores (clang), each run for FUZZ_CORE_TIME
 # seconds on its corpus in tests/fuzz/corpus.
@@ -254,7 +263,7 @@ peer-tests: configure
 # Every folder that the targets make.  None may be the source tree or hold
 # it: a BUILD=. or BUILD=.. would otherwise remove the sources.
 CLEAN_DIRS = $(sort $(if $(filter file,$(origin BUILD)),build build9,$(BUILD)) $(SANITIZE) $(FUZZ_CORES) \
-               $(TCL9_BUILD) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
+               $(TCL9_BUILD) $(TCL9_SANITIZE) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
 clean:
 	@for d in $(abspath $(CLEAN_DIRS)); do \
 	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \

@@ -16,8 +16,16 @@ for target in all test demo install uninstall sanitize fuzz fuzz-replay fuzz-cor
         status=1
     fi
 done
+for target in sanitize fuzz fuzz-replay; do
+    out=$(make -n -C "$src" BUILD=$b TCL=9 "$target" 2>&1) || { echo "FAILED: make -n $target TCL=9: $out"; status=1; continue; }
+    stray=$(grep -oE '(^|[^[:alnum:]_./-])build(9|-[[:alnum:]]+)*(/[^[:space:]"]*)?([[:space:]"]|$)' <<<"$out" | sort -u || true)
+    if [ -n "$stray" ]; then
+        echo "FAILED: make $target TCL=9 BUILD=$b still names: $(echo $stray)"
+        status=1
+    fi
+done
 out=$(make -n -C "$src" BUILD=$b clean)
-for dir in $b $b-sanitize $b-fuzz $b-tcl9 $b-s390x $b-arm64 $b-windows; do
+for dir in $b $b-sanitize $b-fuzz $b-tcl9 $b-tcl9-sanitize $b-s390x $b-arm64 $b-windows; do
     grep -qE "(^|[[:space:]])$dir([[:space:]]|$)" <<<"$out" || { echo "FAILED: make clean does not remove $dir"; status=1; }
 done
 # A clean that would remove the sources refuses.
