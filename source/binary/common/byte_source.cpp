@@ -278,11 +278,11 @@ int MeetEndAgain(Tcl_Interp *interp, Tcl_Channel chan, const char *name)
     return TCL_OK;
 }
 
-// Tcl 9 refuses a block holding a character above U+00FF with a message
-// that counts from the block's start.  The data read before it comes first,
-// so that the message names the same offset as [hash [read $chan]] does:
-// Tcl's own text (its [binary] and [zlib] write it so), at the offset
-// within all the data read.
+// Tcl 9 refuses a block holding a character above U+00FF with its own
+// message (as its [binary] and [zlib] give it), whose offset counts from the
+// start of the block.  This sets the same message with the offset counted
+// from the start of all the data read, as [hash [read $chan]] gives it;
+// before is the number of bytes read ahead of the block.
 #if TCL_MAJOR_VERSION >= 9
 void CountFromDataStart(Tcl_Interp *interp, Tcl_Obj *block, Tcl_Size before)
 {
