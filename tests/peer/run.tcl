@@ -13,8 +13,10 @@
 # the default, runs every module.  A test file of Tcl, or a module of tcllib,
 # is stopped when its processes have used -cpu-limit seconds of CPU time
 # (what a slow or busy machine does not change), or when it has run for
-# -wall-limit seconds (a test that hangs without using CPU).  Such a file
-# counts as one failure of its own, whatever its tests did before.
+# -wall-limit seconds (a test that hangs without using CPU).  A stopped file
+# runs once more, from a fresh folder, for a stop may be a test's own bad
+# luck; stopped again, it counts as one failure of its own, whatever its
+# tests did before.
 #
 # -plain is the tclsh whose suites run (this one by default), -tcl-src and
 # -tcllib-src the sources of its Tcl and of tcllib (by default the tcl8.6-*
@@ -218,6 +220,7 @@ set allJobs $jobs
 set jobs {}
 foreach job $allJobs {
     lassign $job - suite run name
+    set jobOf($suite,$run,$name) $job
     if {$run eq "plain"} {lappend jobs $job} else {set twin($suite,$name) $job}
 }
 
@@ -315,6 +318,22 @@ proc poll {} {
         set ::secs($suite,$run,$name) [format %.1f [expr {([clock milliseconds] - $t0) / 1000.0}]]
         if {$code eq "124" || ($code eq "137" && ![info exists ::stopped($suite,$run,$name)])} {
             set ::stopped($suite,$run,$name) "ran for $::opt(-wall-limit) s"
+        }
+        if {[info exists ::stopped($suite,$run,$name)] && ![info exists ::retried($suite,$run,$name)]} {
+            # A stop may be a test's own bad luck: tcllib's pki makes RSA
+            # keys from random numbers, and its key maker loops for ever
+            # when the exponent 65537 divides p-1 or q-1.  The file runs
+            # once more, first in the queue, from a fresh folder; the run
+            # with the module still waits for the plain one to end.
+            set ::retried($suite,$run,$name) $::stopped($suite,$run,$name)
+            puts "peer-tests: $suite $name ($run) stopped: it $::stopped($suite,$run,$name); running it once more"
+            unset ::stopped($suite,$run,$name) ::exit($suite,$run,$name) ::secs($suite,$run,$name)
+            unset -nocomplain ::cpu($suite,$run,$name)
+            set job $::jobOf($suite,$run,$name)
+            file delete -force [lindex $job 4]
+            file mkdir [lindex $job 4]
+            set ::jobs [linsert $::jobs 0 $job]
+            continue
         }
         if {[info exists ::stopped($suite,$run,$name)]} {
             puts "peer-tests: $suite $name ($run) STOPPED: it $::stopped($suite,$run,$name)"
@@ -466,6 +485,11 @@ foreach {run shell} $runs {
 foreach s $stoppedFiles {
     lassign $s suite name run why
     puts [format "STOPPED  %-7s %-30s %-7s it %s; none of its tests counts" $suite $name $run $why]
+}
+foreach key [lsort [array names retried]] {
+    if {[info exists stopped($key)]} continue
+    lassign [split $key ,] suite run name
+    puts [format "AGAIN    %-7s %-30s %-7s stopped once (it %s), then ran to its end" $suite $name $run $retried($key)]
 }
 
 # Differences between the runs.
