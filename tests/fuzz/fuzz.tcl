@@ -1104,6 +1104,23 @@ proc ::fuzz::chan::writeFile {path encoding piece chars ending} {
     close $f
 }
 
+# item, or "a" and item where the bytes before it end in the lead of a
+# four-byte UTF-8 sequence and item starts with a continuation byte: three
+# bytes or more of such a sequence with the end of a driver read among them
+# make Tcl 8.6's decoder look past its buffer, so that what [read] itself
+# gives varies from one process to the next (see endings).
+proc ::fuzz::chan::afterLead {items item} {
+    for {set i [expr {[llength $items] - 1}]} {$i >= 0} {incr i -1} {
+        set before [lindex $items $i]
+        if {$before eq "EAGAIN" || [string match "ERROR *" $before]} continue
+        if {[regexp {\xf0\x9f?$} $before] && [regexp {^[\x80-\xbf]} $item]} {
+            return a$item
+        }
+        break
+    }
+    return $item
+}
+
 proc ::fuzz::chan::failWords {} {
     variable failures
     variable encodings
@@ -1128,7 +1145,7 @@ proc ::fuzz::chan::failWords {} {
             1 {
                 # Ending in a character of its own, so that no unfinished
                 # four-byte sequence meets an end of the data (see endings).
-                lappend items "[::fuzz::word bytes {}]a"
+                lappend items [::fuzz::chan::afterLead $items "[::fuzz::word bytes {}]a"]
             }
             2 {
                 # An empty item is an end that is not final (the next read
@@ -1140,7 +1157,7 @@ proc ::fuzz::chan::failWords {} {
                 if {$ending eq ""} {
                     lappend items a
                 }
-                lappend items $ending
+                lappend items [::fuzz::chan::afterLead $items $ending]
             }
             3 {
                 lappend items EAGAIN
