@@ -1,8 +1,8 @@
 // cpu_core.h -- the x86 instruction sets that the binary cores choose their
 // code by, found once per process from CPUID and from the registers the
 // operating system saves (XGETBV).  On other processors every flag is false.
-#ifndef ZOVORMEL_BINARY_CPU_X86_H
-#define ZOVORMEL_BINARY_CPU_X86_H
+#ifndef ZOVORMEL_BINARY_CPU_CORE_H
+#define ZOVORMEL_BINARY_CPU_CORE_H
 
 namespace zv::cpu {
 
