@@ -3,8 +3,8 @@
 # folder the targets make: the sanitizer build into dir-sanitize, the core
 # fuzzers into dir-fuzz, make tcl9 into dir-tcl9, make cross into
 # dir-ARCH, make windows into dir-windows, make sanitize TCL=9 into
-# dir-tcl9-sanitize, make compat into dir/compat and the peer tests into
-# dir/peer.
+# dir-tcl9-sanitize, make coverage into dir-coverage (and dir-tcl9-coverage),
+# make compat into dir/compat and the peer tests into dir/peer.
 TCLSH    ?= tclsh
 # The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
 # the Tcl 9 module (in build9, against that Tcl's headers and stubs).
@@ -26,7 +26,7 @@ TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize coverage clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -150,6 +150,35 @@ sanitize: configure-sanitize
 	$(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	cd $(SANITIZED) && $(if $(filter 9,$(TCL)),TCLLIBPATH=$(TCL9_TCLLIB)) ctest --output-on-failure -j $(JOBS)
 
+# What the suite runs of source/: the module and the unit tests built with
+# gcov's counters (a Debug build in COVERAGE), the whole suite run there
+# and, where make tcl9 has built Tcl 9, in such a build for it too
+# (TCL9_COVERAGE); then one report of both runs, merged, of the lines and
+# branches reached (tools/coverage.sh): COVERAGE/coverage/index.html, with
+# each file annotated, and COVERAGE/coverage.txt.  A tool for reading: no
+# figure fails the target, only a failing test does (after the report).
+# Each run counts from zero.
+COVERAGE      ?= $(ROOT)-coverage
+TCL9_COVERAGE ?= $(ROOT)-tcl9-coverage
+COVERAGE_RUN   = find "$(1)" -name '*.gcda' -exec rm -f {} + && \
+                 $(CMAKE) --build "$(1)" -j $(JOBS) && \
+                 (cd "$(1)" && $(2) ctest --output-on-failure -j $(JOBS)) || status=1
+coverage:
+	@status=0; \
+	$(call BUILD_FILES,$(COVERAGE)) || \
+	  $(CMAKE) -S . -B "$(COVERAGE)" $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOVORMEL_COVERAGE=ON $(TCLSH_OPTION) || exit 1; \
+	$(call COVERAGE_RUN,$(COVERAGE)); \
+	set -- "$(COVERAGE)"; \
+	if [ -x "$(TCL9_BUILD)/tcl/bin/tclsh9.0" ]; then \
+	  $(call BUILD_FILES,$(TCL9_COVERAGE)) || \
+	    $(CMAKE) -S . -B "$(TCL9_COVERAGE)" $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOVORMEL_COVERAGE=ON \
+	      -DTCLSH="$$(cd "$(TCL9_BUILD)" && pwd)/tcl/bin/tclsh9.0" || exit 1; \
+	  $(call COVERAGE_RUN,$(TCL9_COVERAGE),TCLLIBPATH="$(TCL9_TCLLIB)"); \
+	  set -- "$$@" "$(TCL9_COVERAGE)"; \
+	else echo "make coverage: no Tcl 9 of make tcl9 in $(TCL9_BUILD): Tcl 8 alone"; fi; \
+	JOBS=$(JOBS) tools/coverage.sh "$$@" || status=1; \
+	exit $$status
+
 # A bounded session of the Tcl-level fuzzer against the sanitizer build:
 # FUZZ_CALLS calls in all (about a minute on eight cores), spread over
 # several processes (FUZZ_JOBS).  make fuzz TCL=9: the same in Tcl 9.
@@ -263,7 +292,7 @@ peer-tests: configure
 # Every folder that the targets make.  None may be the source tree or hold
 # it: a BUILD=. or BUILD=.. would otherwise remove the sources.
 CLEAN_DIRS = $(sort $(if $(filter file,$(origin BUILD)),build build9,$(BUILD)) $(SANITIZE) $(FUZZ_CORES) \
-               $(TCL9_BUILD) $(TCL9_SANITIZE) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
+               $(TCL9_BUILD) $(TCL9_SANITIZE) $(COVERAGE) $(TCL9_COVERAGE) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
 clean:
 	@for d in $(abspath $(CLEAN_DIRS)); do \
 	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \
