@@ -26,7 +26,7 @@ TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo doc dist test-installed bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -46,6 +46,14 @@ test: all
 demo: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
 	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
+
+# The manual in HTML: build/doc/zoVormel.html, made by Tcl 9.0.4's own
+# converter from its source archive in TCL_SOURCES (unpacked into the build
+# folder, run there by DOC_TCLSH, Tcl 8.6 or later); a warning about the
+# page fails it.
+DOC_TCLSH ?= $(TCLSH)
+doc:
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH="$(DOC_TCLSH)" tools/doc.sh "$(ROOT)/doc"
 
 # make bench saves its goals and the whole table's ratios in the build
 # folder (bench-goals.txt).  make bench TCL=9 runs the same rows in the
