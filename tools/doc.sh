@@ -10,8 +10,8 @@
 #   the package as pkgs/zoVormelVERSION (a configure.ac that names it, its
 #   doc/).  The whole converted tree is OUT/html; OUT/zoVormel.html is the
 #   package's page with its links pointing into that tree.  Any warning the
-#   converter gives about the page fails the run.  $TCLSH (Tcl 8.6 or later)
-#   runs the converter.
+#   converter gives about the page fails the run.  $TCLSH runs the
+#   converter, which needs Tcl 8.6 or later.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1" && out=$(cd "$1" && pwd) || exit 1
@@ -21,9 +21,15 @@ if [ ! -f "$archive" ]; then
     echo "make doc: tcl9.0.4-src.tar.xz not in TCL_SOURCES=${TCL_SOURCES:-} (give the folder of the archives as TCL_SOURCES=dir)" >&2
     exit 1
 fi
-if [ "$(echo 'puts [package vsatisfies [info tclversion] 8.6-]' | "$tclsh" 2>/dev/null)" != 1 ]; then
-    echo "make doc: the converter needs Tcl 8.6 or later; TCLSH=$tclsh is not (give DOC_TCLSH=tclsh8.6)" >&2
-    exit 1
+# The converter needs Tcl 8.6 or later: TCLSH, else one on PATH (a tree
+# configured for an older Tcl).
+recent() { [ "$(echo 'puts [package vsatisfies [info tclversion] 8.6-]' | "$1" 2>/dev/null)" = 1 ]; }
+if ! recent "$tclsh"; then
+    given=$tclsh tclsh=
+    for t in tclsh9.0 tclsh8.6 tclsh; do
+        command -v "$t" >/dev/null 2>&1 && recent "$t" && { tclsh=$t; break; }
+    done
+    [ -n "$tclsh" ] || { echo "make doc: the converter needs Tcl 8.6 or later; $given is older and none is on PATH (give DOC_TCLSH=...)" >&2; exit 1; }
 fi
 version=$(sed -n 's/^project(zoVormel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [ -n "$version" ] || { echo "make doc: no version in $root/CMakeLists.txt" >&2; exit 1; }
