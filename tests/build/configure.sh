@@ -68,7 +68,7 @@ case $recipe in
     *) fail "make configure in the configured tree runs: $recipe" ;;
 esac
 
-# Relocated: TCL_PREFIX, the stub path and the include spec name a folder
+# Relocated: TCL_PREFIX, the stub path and TCL_INCLUDE_SPEC name a folder
 # that is gone; the stub library is named by TCL_STUB_LIB_SPEC's -L beside
 # the config, tcl.h and tclsh are beside it.  Without --prefix, the
 # install prefix is Tcl's own, as Tcl's extensions take it.
