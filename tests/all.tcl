@@ -12,13 +12,9 @@
 #   -installed it is the installed copy that [package require zoVormel]
 #   finds, with DIR first on auto_path when given (a staged install), and
 #   no build folder is used: the tests that need one's helpers are skipped
-#   (constraints claims and buildFolder).
-
-if {[package vcompare [info tclversion] 8.6] < 0} {
-    puts stderr "all.tcl: the tcltest files need Tcl 8.6 or later (older ones run tests/portable/run.tcl)"
-    exit 1
-}
-package require tcltest 2.2
+#   (constraints faketcl, claims and buildFolder).  In a Tcl older than
+#   8.6 it runs the portable case table (tests/portable/run.tcl) with the
+#   same module instead (tcltest's options do not apply to it).
 
 set zvAllArgs $argv
 if {[lindex $zvAllArgs 0] eq "-installed"} {
@@ -39,6 +35,22 @@ if {[lindex $zvAllArgs 0] eq "-installed"} {
     }
     puts "Testing the installed [lindex $found 0] (zoVormel [lindex $found 1])"
 }
+
+# The tcltest files are written for Tcl 8.6 and later: an older Tcl runs the
+# portable case table instead, with the same module.
+if {[package vcompare [info tclversion] 8.6] < 0} {
+    source [file join [file dirname [info script]] module.tcl]
+    if {[info exists env(ZOVORMEL_INSTALLED)]} {
+        set zvAllModule [lindex $found 0]
+    } else {
+        set zvAllModule [zvLibrary]
+    }
+    puts "Tcl [info patchlevel]: the tcltest files need Tcl 8.6 or later; the portable table instead"
+    exit [catch {exec [info nameofexecutable] [file join [file dirname [info script]] portable run.tcl] \
+                     $zvAllModule >@ stdout 2>@ stderr}]
+}
+
+package require tcltest 2.2
 
 ::tcltest::configure -testdir [file dirname [file normalize [info script]]] -singleproc 0 -asidefromdir *
 ::tcltest::configure {*}$zvAllArgs

@@ -4,8 +4,8 @@
 # temporary folder (under TMPDIR, removed afterwards), ./configure
 # --with-tcl=TCLDIR, make, make test, make install DESTDIR=stage; then, with
 # the build folder moved away, the tcltest files against the staged copy
-# (tests/all.tcl -installed) in the tclsh that configure found (the
-# portable table in a Tcl older than 8.6).
+# (tests/all.tcl -installed) in the tclsh that configure found (which in a
+# Tcl older than 8.6 runs the portable table).
 set -uo pipefail
 tarball=$1 tcl=$2
 jobs=${JOBS:-2}
@@ -31,14 +31,5 @@ index=$(find "$work/stage" -name pkgIndex.tcl | head -n 1)
 [ -n "$index" ] || { echo "make dist-check: make install staged no pkgIndex.tcl in $work/stage" >&2; exit 1; }
 tclsh=$(sed -n "s/^TCLSH := '\(.*\)'$/\1/p" config.mk)
 for b in build build9; do [ -d "$b" ] && mv "$b" "$work/aside-$b"; done
-if [ "$(echo 'puts [package vsatisfies [info tclversion] 8.6-]' | "$tclsh")" = 1 ]; then
-    step "$tclsh" tests/all.tcl -installed "$(dirname "$index")"
-else
-    # The tcltest files need Tcl 8.6: an older Tcl runs the portable table
-    # with the module that package require finds in the stage.
-    module=$(printf 'lappend auto_path {%s}\npackage require zoVormel\nforeach p [info loaded] {if {[lindex $p 1] == "Zovormel"} {puts [lindex $p 0]}}\n' \
-        "$(dirname "$index")" | "$tclsh")
-    [ -n "$module" ] || { echo "make dist-check: $tclsh finds no zoVormel in the stage" >&2; exit 1; }
-    step "$tclsh" tests/portable/run.tcl "$module"
-fi
+step "$tclsh" tests/all.tcl -installed "$(dirname "$index")"
 echo "make dist-check: $name builds, tests and installs from its tarball"
