@@ -5,6 +5,9 @@
 # dir-ARCH, make windows into dir-windows, make sanitize TCL=9 into
 # dir-tcl9-sanitize, make compat into dir/compat and the peer tests into
 # dir/peer.
+# ./configure --with-tcl=DIR writes config.mk (not in the tree): the tclsh
+# of that Tcl and the CMake settings of the build for it (ZV_CONFIGURE_OPTIONS).
+-include config.mk
 TCLSH    ?= tclsh
 # The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
 # the Tcl 9 module (in build9, against that Tcl's headers and stubs).
@@ -20,13 +23,19 @@ TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(
 # PREFIX=dir: the install prefix, when the build folder is configured.
 PREFIX   ?=
 TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+# A configured tree: its settings, and the build folder configured again
+# when config.mk is newer than the folder's cache.
+ifneq ($(ZV_CONFIGURE_OPTIONS),)
+TCLSH_OPTION := $(ZV_CONFIGURE_OPTIONS) $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+CONFIG_NEWER = [ ! config.mk -nt $(1)/CMakeCache.txt ] &&
+endif
 
 # The module's name, file and version come from the build: CMake writes
 # them into module.txt in each build folder; "module" is the target of the
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -36,16 +45,54 @@ all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 configure:
-	@$(call BUILD_FILES,$(BUILD)) || \
+	@$(call CONFIG_NEWER,$(BUILD)) $(call BUILD_FILES,$(BUILD)) || \
 	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tcltest files (tests/all.tcl) against the installed copy that
+# [package require zoVormel] finds in TCLSH, no build folder used; with
+# INSTALLED=dir that folder first on auto_path (a DESTDIR stage, say).
+# TESTFLAGS: tcltest's options (-file hash.test, -match ..., -verbose bpe).
+INSTALLED ?=
+TESTFLAGS ?=
+test-installed:
+	$(TCLSH) tests/all.tcl -installed $(if $(INSTALLED),"$(INSTALLED)") $(TESTFLAGS)
+
 # The module alone: the tour needs nothing the tests need.
 demo: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
 	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
+
+# The manual in HTML: build/doc/zoVormel.html, made by Tcl 9.0.4's own
+# converter from its source archive in TCL_SOURCES (unpacked into the build
+# folder, run there by DOC_TCLSH, Tcl 8.6 or later); a warning about the
+# page fails it.
+DOC_TCLSH ?= $(TCLSH)
+doc:
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH="$(DOC_TCLSH)" tools/doc.sh "$(ROOT)/doc"
+
+# The release tarball: build/zoVormel-VERSION.tar.gz, the tracked tree of
+# the commit checked out (HEAD) under zoVormel-VERSION/, as git archive
+# gives it.  Built, tested and installed from as a packager does by
+# tools/dist-check.sh (make dist-check).
+VERSION := $(shell awk '/^project.zoVormel / {for (i = 1; i < NF; i++) if ($$i == "VERSION") print $$(i + 1)}' CMakeLists.txt)
+DIST     = $(ROOT)/zoVormel-$(VERSION).tar.gz
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "make dist: not a git checkout: the tarball is made from git's tracked tree" >&2; exit 1; }
+	@mkdir -p $(ROOT)
+	git archive --format=tar.gz --prefix=zoVormel-$(VERSION)/ -o $(DIST) HEAD
+	@echo "make dist: $(DIST)"
+	@git diff --quiet HEAD || echo "make dist: (changes not committed are not in it)"
+
+# The tarball as a packager takes it: unpacked into a temporary folder,
+# ./configure --with-tcl=DIST_TCL, make, make test, make install into a
+# DESTDIR stage, and the suite against that installed copy with the build
+# folder gone.
+DIST_TCL ?= /usr/lib/tcl8.6
+dist-check: dist
+	JOBS=$(JOBS) tools/dist-check.sh "$(DIST)" "$(DIST_TCL)"
 
 # make bench saves its goals and the whole table's ratios in the build
 # folder (bench-goals.txt).  make bench TCL=9 runs the same rows in the
@@ -269,3 +316,7 @@ clean:
 	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \
 	done
 	rm -rf $(CLEAN_DIRS)
+
+# Also what ./configure wrote.
+distclean: clean
+	rm -f config.mk
