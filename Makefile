@@ -219,7 +219,7 @@ cross:
 	JOBS=$(JOBS) tools/cross.sh $(ARCH) $(ROOT)-$(ARCH)
 
 windows:
-	TCL_SOURCES="$(TCL_SOURCES)" JOBS=$(JOBS) tools/windows.sh $(ROOT)-windows
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS=$(JOBS) tools/windows.sh "$(ROOT)-windows"
 
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose

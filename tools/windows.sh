@@ -19,7 +19,7 @@
 #      one folder of the 8.6 install, the golden-output table, the portable
 #      case table and the script tests that need no native peer.
 #   Needs g++-mingw-w64-x86-64 (its posix thread model), wine64, dpkg-dev,
-#   and tcl9.0.4-src.tar.xz and tcllib-2.0-src.tar.xz in $TCL_SOURCES.
+#   zip, and tcl9.0.4-src.tar.xz and tcllib-2.0-src.tar.xz in $TCL_SOURCES.
 set -euo pipefail
 
 build=${1:?usage: windows.sh BUILDDIR}
@@ -32,7 +32,9 @@ tcl8=$build/tcl
 tcl9=$build/tcl9
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
-for tool in "$host-g++-posix" "$host-objdump" "$wine" dpkg-source; do
+# zip: Tcl 9's build packs its script library with it (its own fallback,
+# minizip, is not built when cross-compiling).
+for tool in "$host-g++-posix" "$host-objdump" "$wine" dpkg-source zip; do
     command -v "$tool" >/dev/null || { echo "windows.sh: $tool is missing" >&2; exit 1; }
 done
 # archive NAME: the path of an archive in TCL_SOURCES, read only for what
@@ -46,15 +48,33 @@ archive() {
 }
 
 # ---- 1. Tcl for Windows -----------------------------------------------------------
+# build_tcl NAME TREE PREFIX CONFIGURE-OPTION...: configures, builds and
+# installs the Tcl source TREE for Windows into PREFIX.  Tcl's configure
+# and makefiles leave their paths unquoted (a space or a "[" in them breaks
+# the build), so TREE is copied into a scratch folder of a plain name,
+# built and installed there, and the install moved to PREFIX: nothing of
+# it that this script uses names its prefix.  Logs: NAME-*.log.
+build_tcl() {
+    local name=$1 tree=$2 prefix=$3 scratch
+    shift 3
+    scratch=$(mktemp -d /tmp/zv-tcl-windows.XXXXXX)
+    if cp -a "$tree" "$scratch/src" &&
+        (cd "$scratch/src/win" &&
+            CONFIG_SHELL=/bin/bash bash ./configure --host=$host --prefix="$scratch/install" \
+                "$@" >"$build/$name-configure.log" 2>&1 &&
+            make -j "$jobs" >"$build/$name-make.log" 2>&1 &&
+            make install >"$build/$name-install.log" 2>&1); then
+        rm -rf "$prefix" && mv "$scratch/install" "$prefix" && rm -rf "$scratch"
+    else
+        rm -rf "$scratch"
+        echo "windows.sh: the $name build failed; see $build/$name-*.log" >&2
+        exit 1
+    fi
+}
 if [ ! -f "$tcl8/lib/libtclstub86.a" ] || [ ! -x "$tcl8/bin/tclsh86.exe" ]; then
     tree=$("$source/tools/debian-source.sh" tcl8.6 "$build/source")
     echo "== building Tcl 8.6 for Windows from $tree"
-    (cd "$tree/win" &&
-        CONFIG_SHELL=/bin/bash bash ./configure --host=$host --prefix="$tcl8" \
-            --enable-64bit --enable-threads >"$build/tcl-configure.log" &&
-        make -j "$jobs" >"$build/tcl-make.log" 2>&1 &&
-        make install >"$build/tcl-install.log" 2>&1) ||
-        { echo "windows.sh: the Tcl 8.6 build failed; see $build/tcl-*.log" >&2; exit 1; }
+    build_tcl tcl "$tree" "$tcl8" --enable-64bit --enable-threads
 fi
 # Tcl 9 keeps its script library in a zip archive inside tcl90.dll; its
 # install puts the zlib1.dll and libtommath.dll of its own tree beside
@@ -63,15 +83,11 @@ if [ ! -f "$tcl9/lib/libtclstub.a" ] || [ ! -x "$tcl9/bin/tclsh90.exe" ]; then
     tarball=$(archive tcl9.0.4-src.tar.xz)
     started=$SECONDS
     echo "== building Tcl 9.0.4 for Windows from $tarball"
-    rm -rf "$build/source9" && mkdir -p "$build/source9"
-    (tar xJf "$tarball" -C "$build/source9" &&
-        cd "$build/source9/tcl9.0.4/win" &&
-        CONFIG_SHELL=/bin/bash bash ./configure --host=$host --prefix="$tcl9" \
-            --enable-64bit >"$build/tcl9-configure.log" &&
-        make -j "$jobs" >"$build/tcl9-make.log" 2>&1 &&
-        make install >"$build/tcl9-install.log" 2>&1) ||
-        { echo "windows.sh: the Tcl 9 build failed; see $build/tcl9-*.log" >&2; exit 1; }
-    rm -rf "$build/source9"
+    rm -rf "$build/source/tcl9.0.4" && mkdir -p "$build/source"
+    tar xJf "$tarball" -C "$build/source" ||
+        { echo "windows.sh: unpacking $tarball failed" >&2; exit 1; }
+    build_tcl tcl9 "$build/source/tcl9.0.4" "$tcl9" --enable-64bit
+    rm -rf "$build/source/tcl9.0.4"
     echo "== Tcl 9.0.4 for Windows ready ($((SECONDS - started)) s)"
 fi
 # tcllib 2.0's sha256, which hash.test compares the digests with in Tcl 9
@@ -110,11 +126,13 @@ build_module "$module9" "$tcl9" libtclstub.a tclsh90.exe
 info() { sed -n "s/^$2=//p" "$1/module.txt"; }
 dll8=$(info "$module8" path)
 dll9=$(info "$module9" path)
-# The package folder in each Tcl's lib/ gets its own build's DLL and
-# package index and the other build's DLL beside them: the one index serves
-# both.
-ZOVORMEL_OTHER_MODULES=$dll9 cmake --install "$module8" >/dev/null
-ZOVORMEL_OTHER_MODULES=$dll8 cmake --install "$module9" >/dev/null
+# Both builds are installed into each Tcl, as a user does who serves both
+# from one folder: the package folder in lib/ gets the two DLLs and one
+# package index (the same text from either build).
+for prefix in "$tcl8" "$tcl9"; do
+    cmake --install "$module8" --prefix "$prefix" >/dev/null
+    cmake --install "$module9" --prefix "$prefix" >/dev/null
+done
 
 # The helper module of the script tests that makes an interpreter claim an
 # older Tcl version, where the tests have it, for each Tcl.
@@ -232,7 +250,9 @@ for major in 8 9; do
     export ZOVORMEL_LIBRARY=$(winpath "$dll")
     unset ZOVORMEL_FAKETCL_LIBRARY TCLLIBPATH
     [ -n "$faketcl" ] && export ZOVORMEL_FAKETCL_LIBRARY=$(winpath "$faketcl")
-    [ -n "$tcllib" ] && export TCLLIBPATH=$(winpath "$tcllib")
+    # TCLLIBPATH is a Tcl list: its one folder with the characters that a
+    # list would read escaped.
+    [ -n "$tcllib" ] && export TCLLIBPATH=$(winpath "$tcllib" | sed 's/[][{}$;"\\ ]/\\&/g')
     for test in "$source"/tests/*.test; do
         name=$(basename "$test" .test)
         case $name in
