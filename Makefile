@@ -257,16 +257,17 @@ tcl9:
 # Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
 # cross-built for that Debian architecture and its portable case table and
 # golden outputs run there under qemu-user (host runtime and Tcl unpacked,
-# once, into build-ARCH/sysroot).  make windows: the module as a DLL made
-# with MinGW-w64 against a Tcl for Windows built once from Debian's source,
-# tested under Wine in build-windows/.
+# once, into build-ARCH/sysroot).  make windows: the module's two DLLs made
+# with MinGW-w64, against Tcl 8.6 for Windows built once from Debian's
+# source and against Tcl 9.0.4 for Windows built once from the archive in
+# TCL_SOURCES, each tested under Wine in its tclsh, in build-windows/.
 ARCH ?= s390x
 CROSS_ARCHS := s390x arm64
 cross:
 	JOBS=$(JOBS) tools/cross.sh $(ARCH) $(ROOT)-$(ARCH)
 
 windows:
-	JOBS=$(JOBS) tools/windows.sh $(ROOT)-windows
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS=$(JOBS) tools/windows.sh "$(ROOT)-windows"
 
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose
