@@ -16,10 +16,23 @@ SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# A make variable as one shell word, exactly as given: pass it
+# $(value NAME), so that a "$" in a path stays a "$".
+shell-word = '$(subst ','\'',$(1))'
+# A TCLSH that names no interpreter stops every target that builds.
+ifneq ($(filter-out tclsh,$(TCLSH)),)
+ifeq ($(shell command -v $(call shell-word,$(TCLSH)) 2>/dev/null),)
+ifneq ($(filter-out clean,$(or $(MAKECMDGOALS),all)),)
+$(error TCLSH=$(TCLSH): no such Tcl interpreter (neither a file nor a command on PATH))
+endif
+endif
+endif
 TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
-# PREFIX=dir: the install prefix, when the build folder is configured.
+# PREFIX=dir: the install prefix, when the build folder is configured, and
+# the one make install and make uninstall use (any characters: it is
+# passed on as one word).
 PREFIX   ?=
-TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+TCLSH_OPTION += $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)))
 
 # The module's name, file and version come from the build: CMake writes
 # them into module.txt in each build folder; "module" is the target of the
@@ -98,31 +111,37 @@ bench-compare:
 
 # Installs the module of BUILD, and beside it the modules that the other
 # builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
-# into one package folder that tclsh8.6 and tclsh9.0 both load from.
+# into one package folder that tclsh8.6 and tclsh9.0 both load from: the
+# one the build's Tcl searches for the prefix given now (tools/install.tcl),
+# with the licence beside it and the manual page in the man folder.
 # PREFIX=dir installs into that prefix, DESTDIR=dir stages the install
-# there.  Each install keeps a record in BUILD/install-records of what it
-# wrote, for its DESTDIR and prefix.
+# there, TCLSH=tclsh installs for that interpreter.  Each install keeps a
+# record in BUILD/install-records of what it wrote, for its DESTDIR and
+# prefix.
 DESTDIR  ?=
 # (With BUILD=dir given, the other build is make tcl9's dir-tcl9.)
 OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
+INSTALL_PLACE = DESTDIR=$(call shell-word,$(value DESTDIR))
+INSTALL_TCLSH = $(if $(filter command environment,$(firstword $(origin TCLSH))),$(shell command -v $(call shell-word,$(TCLSH))))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
+	@others=; nl=$$(printf '\nx'); nl=$${nl%x}; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
 	for b in $(OTHER_BUILDS); do \
 	  [ -f $$b/module.txt ] || continue; \
 	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
 	  case "$$names" in *" $$n "*) continue ;; esac; \
-	  [ -f "$$f" ] && { others="$$others $$f"; names="$$names$$n "; }; \
+	  [ -f "$$f" ] && { others="$$others$$f$$nl"; names="$$names$$n "; }; \
 	done; \
-	echo "ZOVORMEL_OTHER_MODULES=\"$${others# }\" $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))"; \
-	ZOVORMEL_OTHER_MODULES="$${others# }" DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
+	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
+	  $(CMAKE) --install $(BUILD) $(if $(value PREFIX),--prefix $(call shell-word,$(value PREFIX)))
 
 # Removes what the install of BUILD into the same DESTDIR and prefix wrote
 # (its record), and the folders it made; nothing that another install wrote.
 uninstall:
-	$(CMAKE) -DBUILD=$(abspath $(BUILD)) -DDESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(if $(PREFIX),-DPREFIX=$(abspath $(PREFIX))) -P tools/install-record.cmake
+	@test -f $(BUILD)/install.txt || { echo "make uninstall: $(BUILD) is not a configured build folder" >&2; exit 1; }
+	@tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
+	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) $(INSTALL_PLACE) \
+	  "$$tclsh" tools/install.tcl uninstall $(BUILD)/install.txt
 
 # The sanitizer build is for the Tcl that TCLSH runs, as the main build is.
 # make sanitize TCL=9 and make fuzz TCL=9 use one for the tclsh9.0 of
