@@ -27,6 +27,12 @@ $(error TCLSH=$(TCLSH): no such Tcl interpreter (neither a file nor a command on
 endif
 endif
 endif
+# A path with a line break cannot be recorded one a line: refused.
+define newline
+
+
+endef
+$(foreach v,PREFIX DESTDIR,$(if $(findstring $(newline),$(value $(v))),$(error $(v) holds a line break: a path with one cannot be recorded)))
 TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
 # PREFIX=dir: the install prefix, when the build folder is configured, and
 # the one make install and make uninstall use (any characters: it is

@@ -17,7 +17,7 @@
 # cannot be recorded one a line, and is refused.
 #
 # The record of an install lies in the build folder (records=), one file
-# for each DESTDIR and prefix:
+# for each DESTDIR and prefix (N-PID.rec):
 #
 #   destdir=<DESTDIR, absolute, or empty>
 #   prefix=<the prefix>
@@ -254,11 +254,11 @@ proc writeRecord {path destdir prefix files folders} {
     foreach folder $folders {
         append text "folder=$folder\n"
     }
-    set chan [open $path.new w]
+    set chan [open $path.[pid] w]
     fconfigure $chan -encoding utf-8 -translation lf
     puts -nonewline $chan $text
     close $chan
-    file rename -force -- $path.new $path
+    file rename -force -- $path.[pid] $path
 }
 
 # ---- install ---------------------------------------------------------------------
@@ -322,11 +322,8 @@ proc install {} {
         set files [lindex $old 2]
         set folders [lindex $old 3]
     } else {
-        set n 1
-        while {[file exists [file join $::config(records) $n.rec]]} {
-            incr n
-        }
-        set record [file join $::config(records) $n.rec]
+        # Named by this process: installs that run at once never share one.
+        set record [file join $::config(records) [clock seconds]-[pid].rec]
     }
     foreach folder $made {
         if {[lsearch -exact $folders $folder] < 0} {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# install-layouts.sh SOURCE BUILD -- make install puts the package where the
+# build's tclsh (Debian's tclsh8.6) looks for it, for the prefix given when
+# installing (the build is configured for /usr/local): prefix /usr into its
+# multiarch folder of /usr/lib/tcltk, /usr/local into /usr/local/lib/tcltk
+# (both staged with DESTDIR), any other prefix P into P/lib.  In each, a
+# plain package require finds it, and make uninstall leaves nothing.  Read
+# from Debian's tclConfig.sh (a wrapper that runs dpkg-architecture), the
+# package path gives the same folders.
+set -uo pipefail
+src=$1 build=$2 tclsh=${TCLSH:?the tclsh of the build}
+unset MAKEFLAGS MFLAGS MAKELEVEL
+. "$src/tests/install/common.sh"
+pkgpath=$(echo 'puts $tcl_pkgPath' | "$tclsh")
+case " $pkgpath " in
+    *" /usr/lib/tcltk "*) ;;
+    *) echo "install-layouts: $tclsh is not Debian's tclsh (\$tcl_pkgPath: $pkgpath): skipped"; exit 0 ;;
+esac
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvlayouts.XXXXXX")
+m() { make -s -C "$src" BUILD="$build" TCL9_BUILD=/nonexistent "$@"; }
+trap 'for p in /usr /usr/local; do m uninstall PREFIX=$p DESTDIR="$tmp/stage" >/dev/null 2>&1; done
+      m uninstall PREFIX="$tmp/opt" >/dev/null 2>&1; rm -rf "$tmp"' EXIT
+version=$(zv_info "$build" version) folder=$(zv_info "$build" folder) file=$(zv_info "$build" file)
+status=0
+fail() { echo "FAILED: $*"; status=1; }
+
+# prefix, DESTDIR, the package folder expected
+layouts=("/usr" "$tmp/stage" "/usr/lib/tcltk/$multiarch/$folder"
+         "/usr/local" "$tmp/stage" "/usr/local/lib/tcltk/$folder"
+         "$tmp/opt" "" "$tmp/opt/lib/$folder")
+for ((i = 0; i < ${#layouts[@]}; i += 3)); do
+    prefix=${layouts[i]} stage=${layouts[i+1]} want=${layouts[i+2]}
+    m install PREFIX="$prefix" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make install PREFIX=$prefix:"; cat "$tmp/log"; continue; }
+    index=$(cd "${stage:-/}" && find "./${prefix#/}" -name pkgIndex.tcl -path "*/$folder/*")
+    got=${index#.}; got=${got%/pkgIndex.tcl}
+    [ "$got" = "$want" ] || fail "prefix $prefix: installed into $got, not $want"
+    [ -f "$stage$want/license.terms" ] || fail "prefix $prefix: no license.terms beside the module"
+    [ -f "$stage$prefix/share/man/mann/zoVormel.n" ] || fail "prefix $prefix: no manual page in $prefix/share/man/mann"
+    if [ -n "$stage" ]; then
+        case " $pkgpath " in *" ${want%/*} "*) ;; *) fail "prefix $prefix: ${want%/*} is not on \$tcl_pkgPath ($pkgpath)" ;; esac
+        loaded=$(zv_staged_loads "$tclsh" "$stage" "$prefix")
+        expected=$(zv_expected_load "$version" "$want/$file")
+        [ "$zv_mapped" = yes ] && expected=$(zv_expected_load "$version" "$stage$want/$file")
+    else
+        loaded=$(printf 'lappend auto_path {%s}\n%s\n' "${want%/*}" "$zv_require_script" | "$tclsh" 2>&1)
+        expected=$(zv_expected_load "$version" "$want/$file")
+    fi
+    [ "$loaded" = "$expected" ] || fail "prefix $prefix: package require gave \"$loaded\", not \"$expected\""
+    # Debian's tclConfig.sh names the same package path.
+    sed -e 's/^pkgpath=.*/pkgpath=config/' -e 's|^tclconfig=.*|tclconfig=/usr/lib/tcl8.6/tclConfig.sh|' \
+        "$build/install.txt" >"$tmp/install.txt"
+    if [ -f /usr/lib/tcl8.6/tclConfig.sh ]; then
+        from_config=$(ZOVORMEL_INSTALL_PREFIX=$prefix "$tclsh" "$src/tools/install.tcl" folder "$tmp/install.txt")
+        [ "$from_config" = "$want" ] || fail "prefix $prefix: from tclConfig.sh the folder is $from_config, not $want"
+    fi
+    m uninstall PREFIX="$prefix" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make uninstall PREFIX=$prefix:"; cat "$tmp/log"; }
+    [ ! -e "${stage:-$prefix}" ] || fail "prefix $prefix: the uninstall left $(cd "${stage:-$prefix}" && find . | tr '\n' ' ')"
+done
+[ $status -ne 0 ] || echo "install-layouts: /usr, /usr/local and another prefix, each where Debian's tclsh looks"
+exit $status
