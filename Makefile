@@ -45,7 +45,7 @@ TCLSH_OPTION += $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install install-layouts uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -127,26 +127,48 @@ bench-compare:
 DESTDIR  ?=
 # (With BUILD=dir given, the other build is make tcl9's dir-tcl9.)
 OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
+# The builds whose modules go in beside BUILD's (INSTALL_WITH= installs
+# BUILD's alone), and those whose installs may share the package folder
+# with BUILD's: what one of them still holds there stays until its own
+# uninstall.
+INSTALL_WITH  ?= $(OTHER_BUILDS)
+INSTALL_PEERS ?= $(OTHER_BUILDS)
+PEER_RECORDS = nl=$$(printf '\nx'); nl=$${nl%x}; peers=; \
+	for b in $(INSTALL_PEERS) $(INSTALL_WITH); do \
+	  [ -f $$b/install.txt ] && peers="$$peers$$(sed -n 's/^records=//p' $$b/install.txt)$$nl"; \
+	done
 INSTALL_PLACE = DESTDIR=$(call shell-word,$(value DESTDIR))
 INSTALL_TCLSH = $(if $(filter command environment,$(firstword $(origin TCLSH))),$(shell command -v $(call shell-word,$(TCLSH))))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@others=; nl=$$(printf '\nx'); nl=$${nl%x}; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
-	for b in $(OTHER_BUILDS); do \
+	@$(PEER_RECORDS); others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
+	for b in $(INSTALL_WITH); do \
 	  [ -f $$b/module.txt ] || continue; \
 	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
 	  case "$$names" in *" $$n "*) continue ;; esac; \
 	  [ -f "$$f" ] && { others="$$others$$f$$nl"; names="$$names$$n "; }; \
 	done; \
-	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
+	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_PEER_RECORDS="$$peers" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
 	  $(CMAKE) --install $(BUILD) $(if $(value PREFIX),--prefix $(call shell-word,$(value PREFIX)))
 
+# The install layouts that need a Tcl built from source: Tcl 8.5 (make
+# compat's, in BUILD/compat), Tcl 8.6 from Debian's source package (built
+# once into BUILD/install-layouts) and Tcl 9.0.4 (make tcl9's), each
+# installed into at its own prefix and loaded by a plain package require,
+# and both majors into one folder, uninstalled in either order
+# (tests/install/layouts.sh; the quicker layouts are in make test).
+install-layouts: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" TCL9_BUILD="$(TCL9_BUILD)" \
+	  bash tests/install/layouts.sh $(BUILD) $(BUILD)/install-layouts
+
 # Removes what the install of BUILD into the same DESTDIR and prefix wrote
-# (its record), and the folders it made; nothing that another install wrote.
+# (its record), and the folders it made; nothing that another install wrote,
+# and nothing that the install of a peer build (INSTALL_PEERS) still holds.
 uninstall:
-	@test -f $(BUILD)/install.txt || { echo "make uninstall: $(BUILD) is not a configured build folder" >&2; exit 1; }
-	@tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
-	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) $(INSTALL_PLACE) \
+	@test -f $(BUILD)/install.txt || { echo "make uninstall: no install settings in $(BUILD): configure it first" >&2; exit 1; }
+	@$(PEER_RECORDS); tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
+	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) ZOVORMEL_PEER_RECORDS="$$peers" $(INSTALL_PLACE) \
 	  "$$tclsh" tools/install.tcl uninstall $(BUILD)/install.txt
 
 # The sanitizer build is for the Tcl that TCLSH runs, as the main build is.

@@ -9,7 +9,9 @@
 # The prefix is ZOVORMEL_INSTALL_PREFIX (the install step sets it from
 # CMAKE_INSTALL_PREFIX; for the uninstall, empty means the build's own
 # prefix), the stage is DESTDIR, and ZOVORMEL_OTHER_MODULES names the
-# modules of other builds to install beside this one, one path a line.
+# modules of other builds to install beside this one, one path a line, and
+# ZOVORMEL_PEER_RECORDS the records folders of the builds whose installs
+# may share the place, one a line.
 #
 # Every path is kept as one string from the environment to the record and
 # back: none is ever split, taken as a pattern or passed through a shell,
@@ -26,7 +28,9 @@
 #   folder=<a folder the install made>
 #
 # The uninstall removes the files of the record of its DESTDIR and prefix,
-# then the folders while they are empty (deepest first), then the record.
+# then the folders while they are empty (deepest first), then the record;
+# what the install of another build into the same place (the other major
+# version's) still holds stays for that one's uninstall.
 # It first checks the whole record: a line it cannot read, a path outside
 # DESTDIR, a file whose folder now resolves elsewhere, a file that became a
 # folder or a folder that became anything else makes it refuse, and it then
@@ -192,11 +196,14 @@ proc realFolder {path} {
 
 # ---- records -------------------------------------------------------------------
 
-proc recordFiles {} {
-    if {![file isdirectory $::config(records)]} {
+proc recordFiles {{dir ""}} {
+    if {$dir eq ""} {
+        set dir $::config(records)
+    }
+    if {![file isdirectory $dir]} {
         return {}
     }
-    return [lsort [glob -nocomplain -types f -directory $::config(records) *.rec]]
+    return [lsort [glob -nocomplain -types f -directory $dir *.rec]]
 }
 
 # Reads a record: a list of destdir, prefix, files (path real ...) and
@@ -232,9 +239,10 @@ proc readRecord {path} {
     return [list $destdir $prefix $files $folders]
 }
 
-# The record of this DESTDIR and prefix, or "".
-proc findRecord {destdir prefix} {
-    foreach path [recordFiles] {
+# The record of this DESTDIR and prefix, or "" (in the records folder
+# given, by default the build's own).
+proc findRecord {destdir prefix {dir ""}} {
+    foreach path [recordFiles $dir] {
         if {[catch {readRecord $path} record]} {
             continue
         }
@@ -363,6 +371,25 @@ proc install {} {
 
 # ---- uninstall -------------------------------------------------------------------
 
+# The records of other builds' installs into the same DESTDIR and prefix
+# (ZOVORMEL_PEER_RECORDS: their records folders, one a line), each as
+# {path contents}: both majors' builds install into one folder, and a file
+# or folder that one of them still needs stays until its own uninstall.
+proc peerRecords {destdir prefix} {
+    set peers {}
+    set own [file normalize $::config(records)]
+    foreach dir [split [env ZOVORMEL_PEER_RECORDS] \n] {
+        if {$dir eq "" || [file normalize $dir] eq $own} {
+            continue
+        }
+        set path [findRecord $destdir $prefix $dir]
+        if {$path ne "" && ![catch {readRecord $path} contents]} {
+            lappend peers [list $path $contents]
+        }
+    }
+    return $peers
+}
+
 proc uninstall {} {
     foreach {destdir prefix} [places] break
     set record [findRecord $destdir $prefix]
@@ -401,11 +428,33 @@ proc uninstall {} {
         }
         fail "not sure what the install wrote; nothing removed"
     }
+    # What another build's install into the same place also wrote stays,
+    # and the folders this install made pass to that install's record.
+    set peers [peerRecords $destdir $prefix]
+    set shared {}
+    foreach peer $peers {
+        foreach {file real} [lindex $peer 1 2] {
+            lappend shared $file
+        }
+    }
     foreach {file real} $files {
-        if {[file exists $file] || ![catch {file readlink $file}]} {
+        if {[lsearch -exact $shared $file] >= 0} {
+            puts "-- Keeping: $file (another build's install wrote it too)"
+        } elseif {[file exists $file] || ![catch {file readlink $file}]} {
             puts "-- Removing: $file"
             file delete -- $file
         }
+    }
+    if {[llength $peers]} {
+        foreach {path contents} [lindex $peers 0] break
+        foreach {peerDestdir peerPrefix peerFiles peerFolders} $contents break
+        foreach folder $folders {
+            if {[lsearch -exact $peerFolders $folder] < 0} {
+                lappend peerFolders $folder
+            }
+        }
+        writeRecord $path $peerDestdir $peerPrefix $peerFiles $peerFolders
+        set folders {}
     }
     # Deepest first: a folder's path is longer than its parent's.
     set byLength {}
