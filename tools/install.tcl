@@ -37,6 +37,10 @@
 # removes nothing.
 #
 # Written for every tclsh from 8.4 on, which may run it as the target.
+if {[catch {package require Tcl 8.4}]} {
+    puts stderr "zoVormel: installing needs a tclsh 8.4 or later, not [info patchlevel] ([info nameofexecutable])"
+    exit 1
+}
 
 proc fail {message} {
     puts stderr "zoVormel [lindex $::argv 0]: $message"

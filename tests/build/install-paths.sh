@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install-paths.sh SOURCE BUILD -- make install and make uninstall with
 # prefixes and stages whose paths hold a space, a glob or list character, a
-# brace, a "$" or a quote: the install writes exactly where the path says;
+# brace, a "$", a quote or a "~": the install writes exactly where the path says;
 # the uninstall removes exactly that and the folders it made, and leaves
 # alone a foreign file beside the installed ones, another package in the
 # stage and the files whose names the path would match as a pattern or
@@ -33,6 +33,7 @@ cases=(
     'do$llar'  "do"
     "qu'ote"   "qu"
     'dq"uote'  "dq"
+    "~tilde"   "tilde"
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
     name=${cases[i]} decoy=${cases[i+1]}
