@@ -14,7 +14,7 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 pkgpath=$(echo 'puts $tcl_pkgPath' | "$tclsh")
 case " $pkgpath " in
     *" /usr/lib/tcltk "*) ;;
-    *) echo "install-layouts: $tclsh is not Debian's tclsh (\$tcl_pkgPath: $pkgpath): skipped"; exit 0 ;;
+    *) echo "install-layouts: $tclsh is not Debian's tclsh (\$tcl_pkgPath: $pkgpath): skipped"; exit 77 ;;
 esac
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zvlayouts.XXXXXX")
@@ -25,13 +25,16 @@ version=$(zv_info "$build" version) folder=$(zv_info "$build" folder) file=$(zv_
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
-# prefix, DESTDIR, the package folder expected
-layouts=("/usr" "$tmp/stage" "/usr/lib/tcltk/$multiarch/$folder"
-         "/usr/local" "$tmp/stage" "/usr/local/lib/tcltk/$folder"
-         "$tmp/opt" "" "$tmp/opt/lib/$folder")
-for ((i = 0; i < ${#layouts[@]}; i += 3)); do
-    prefix=${layouts[i]} stage=${layouts[i+1]} want=${layouts[i+2]}
-    m install PREFIX="$prefix" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make install PREFIX=$prefix:"; cat "$tmp/log"; continue; }
+# PREFIX given (none: the build's default), the prefix, DESTDIR, the
+# package folder expected
+default=$(sed -n 's/^prefix=//p' "$build/install.txt")
+[ "$default" = /usr/local ] && given= || given=/usr/local
+layouts=("/usr" "/usr" "$tmp/stage" "/usr/lib/tcltk/$multiarch/$folder"
+         "$given" "/usr/local" "$tmp/stage" "/usr/local/lib/tcltk/$folder"
+         "$tmp/opt" "$tmp/opt" "" "$tmp/opt/lib/$folder")
+for ((i = 0; i < ${#layouts[@]}; i += 4)); do
+    given=${layouts[i]} prefix=${layouts[i+1]} stage=${layouts[i+2]} want=${layouts[i+3]}
+    m install PREFIX="$given" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make install PREFIX=$given:"; cat "$tmp/log"; continue; }
     index=$(cd "${stage:-/}" && find "./${prefix#/}" -name pkgIndex.tcl -path "*/$folder/*")
     got=${index#.}; got=${got%/pkgIndex.tcl}
     [ "$got" = "$want" ] || fail "prefix $prefix: installed into $got, not $want"
@@ -54,8 +57,8 @@ for ((i = 0; i < ${#layouts[@]}; i += 3)); do
         from_config=$(ZOVORMEL_INSTALL_PREFIX=$prefix "$tclsh" "$src/tools/install.tcl" folder "$tmp/install.txt")
         [ "$from_config" = "$want" ] || fail "prefix $prefix: from tclConfig.sh the folder is $from_config, not $want"
     fi
-    m uninstall PREFIX="$prefix" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make uninstall PREFIX=$prefix:"; cat "$tmp/log"; }
+    m uninstall PREFIX="$given" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make uninstall PREFIX=$given:"; cat "$tmp/log"; }
     [ ! -e "${stage:-$prefix}" ] || fail "prefix $prefix: the uninstall left $(cd "${stage:-$prefix}" && find . | tr '\n' ' ')"
 done
-[ $status -ne 0 ] || echo "install-layouts: /usr, /usr/local and another prefix, each where Debian's tclsh looks"
+[ $status -ne 0 ] || echo "install-layouts: /usr, /usr/local and another prefix, each where Debian's tclsh looks$([ $zv_mapped = yes ] && echo " (the staged ones through auto_path: no mount namespace here)")"
 exit $status

@@ -21,17 +21,17 @@ zv_loads() { printf '%s\n' "$zv_require_script" | "$1" 2>&1; }
 # real one's files still seen), so that TCLSH searches exactly where it
 # would after a real install, with nothing added to auto_path.  Where no
 # mount namespace can be had, each auto_path entry is taken from the stage
-# where the stage has it; zv_mapped says which was done.
-zv_mapped=
+# where the stage has it; zv_mapped says which is done.
+zv_mapped=yes
+unshare -m --propagation private true 2>/dev/null && zv_mapped=no
 zv_staged_loads() {
     local tclsh=$1 stage=$2 prefix=$3
-    if unshare -m --propagation private true 2>/dev/null && [ -d "$prefix" ]; then
-        zv_mapped=no
+    if [ $zv_mapped = no ]; then
+        [ -d "$prefix" ] || { echo "no folder $prefix to lay the stage over"; return; }
         printf '%s\n' "$zv_require_script" | unshare -m --propagation private sh -c \
             'mount -t overlay overlay -o "lowerdir=$1$2:$2" "$2" && exec "$3"' sh "$stage" "$prefix" "$tclsh" 2>&1
         return
     fi
-    zv_mapped=yes
     { printf 'set stage {%s}\n' "$stage"
       printf '%s\n' 'set mapped {}' \
         'foreach p $auto_path {if {[file isdirectory $stage$p]} {lappend mapped $stage$p} else {lappend mapped $p}}' \
