@@ -37,7 +37,7 @@
 # removes nothing.
 #
 # Written for every tclsh from 8.4 on, which may run it as the target.
-if {[catch {package require Tcl 8.4}]} {
+if {[package vcompare [info tclversion] 8.4] < 0} {
     puts stderr "zoVormel: installing needs a tclsh 8.4 or later, not [info patchlevel] ([info nameofexecutable])"
     exit 1
 }
