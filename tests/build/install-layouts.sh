@@ -4,7 +4,8 @@
 # installing (the build is configured for /usr/local): prefix /usr into its
 # multiarch folder of /usr/lib/tcltk, /usr/local into /usr/local/lib/tcltk
 # (both staged with DESTDIR), any other prefix P into P/lib.  In each, a
-# plain package require finds it, and make uninstall leaves nothing.  Read
+# plain package require finds it, and make uninstall leaves nothing; a
+# build configured for /usr installs for the prefix given then.  Read
 # from Debian's tclConfig.sh (a wrapper that runs dpkg-architecture), the
 # package path gives the same folders.
 set -uo pipefail
@@ -60,5 +61,17 @@ for ((i = 0; i < ${#layouts[@]}; i += 4)); do
     m uninstall PREFIX="$given" DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make uninstall PREFIX=$given:"; cat "$tmp/log"; }
     [ ! -e "${stage:-$prefix}" ] || fail "prefix $prefix: the uninstall left $(cd "${stage:-$prefix}" && find . | tr '\n' ' ')"
 done
+# A build folder configured for /usr, with and without a library folder of
+# its own: installing for another prefix follows that prefix.
+for row in "|$tmp/p|$tmp/p/lib/$folder" "-DCMAKE_INSTALL_LIBDIR=/usr/lib64|$tmp/p|$tmp/p/lib64/$folder" \
+           "|/usr|/usr/lib/tcltk/$multiarch/$folder"; do
+    IFS='|' read -r option prefix want <<<"$row"
+    rm -rf "$tmp/configured"
+    "${CMAKE:-cmake}" -S "$src" -B "$tmp/configured" -DZOVORMEL_TESTS=OFF -DTCLSH="$tclsh" \
+        -DCMAKE_INSTALL_PREFIX=/usr $option >"$tmp/log" 2>&1 || { fail "configuring for /usr:"; cat "$tmp/log"; continue; }
+    got=$(ZOVORMEL_INSTALL_PREFIX=$prefix "$tclsh" "$src/tools/install.tcl" folder "$tmp/configured/install.txt")
+    [ "$got" = "$want" ] || fail "configured for /usr ${option:-}, installed for $prefix: $got, not $want"
+done
+
 [ $status -ne 0 ] || echo "install-layouts: /usr, /usr/local and another prefix, each where Debian's tclsh looks$([ $zv_mapped = yes ] && echo " (the staged ones through auto_path: no mount namespace here)")"
 exit $status
