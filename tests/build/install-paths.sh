@@ -17,6 +17,8 @@ m() { make -s -C "$src" BUILD="$build" TCL9_BUILD=/nonexistent "$@"; }
 cleanups=()
 trap 'for c in "${cleanups[@]}"; do eval "$c"; done >/dev/null 2>&1; rm -rf "$tmp"' EXIT
 folder=$(zv_info "$build" folder) file=$(zv_info "$build" file)
+# The package folder for /usr/local, as the build's tclsh gives it.
+package=$(ZOVORMEL_INSTALL_PREFIX=/usr/local "${TCLSH:?the tclsh of the build}" "$src/tools/install.tcl" folder "$build/install.txt")
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
@@ -63,7 +65,7 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
     mkdir -p "${other%/*}" && echo other >"$other"
     cleanups+=("m uninstall PREFIX=/usr/local DESTDIR='${stage//\'/\'\\\'\'}'")
     if m install PREFIX=/usr/local DESTDIR="$stage" >"$tmp/log" 2>&1; then
-        [ -f "$stage/usr/local/lib/tcltk/$folder/$file" ] || fail "stage \"$name\": no module in $stage/usr/local/lib/tcltk/$folder"
+        [ -f "$stage$package/$file" ] || fail "stage \"$name\": no module in $stage$package"
         m uninstall PREFIX=/usr/local DESTDIR="$stage" >"$tmp/log" 2>&1 || { fail "make uninstall DESTDIR=\"$stage\":"; cat "$tmp/log"; }
         want=$(printf '%s\n' . ./usr ./usr/local ./usr/local/lib ./usr/local/lib/tcltk ./usr/local/lib/tcltk/tcllib \
                    ./usr/local/lib/tcltk/tcllib/pkgIndex.tcl)
