@@ -58,6 +58,15 @@ tclsh8=$(sed -n 's/^tclsh=//p' "$build/install.txt")
 version=$(zv_info "$build" version) folder=$(zv_info "$build" folder)
 file8=$(zv_info "$build" file) file9=$(zv_info "$tcl9" file)
 
+# A package folder left in a cached prefix by an earlier run would hide
+# what this one leaves.
+for prefix in "$p85" "$p86" "$p9"; do
+    if [ -e "$prefix/lib/$folder" ]; then
+        echo "make install-layouts: $prefix/lib/$folder is left from an earlier run: remove it" >&2
+        exit 1
+    fi
+done
+
 # ---- the installs ----------------------------------------------------------------
 # make install or uninstall of one build's module alone, with a tclsh, and
 # the build whose install may share the folder.
