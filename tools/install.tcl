@@ -449,22 +449,15 @@ proc uninstall {} {
             file delete -- $file
         }
     }
-    if {[llength $peers]} {
-        foreach {path contents} [lindex $peers 0] break
-        foreach {peerDestdir peerPrefix peerFiles peerFolders} $contents break
-        foreach folder $folders {
-            if {[lsearch -exact $peerFolders $folder] < 0} {
-                lappend peerFolders $folder
-            }
-        }
-        writeRecord $path $peerDestdir $peerPrefix $peerFiles $peerFolders
-        set folders {}
-    }
-    # Deepest first: a folder's path is longer than its parent's.
+    # Deepest first: a folder's path is longer than its parent's.  One that
+    # still holds files stays; where another build's install shares the
+    # place, it passes to that install's record, whose uninstall removes
+    # it once it is empty.
     set byLength {}
     foreach folder $folders {
         lappend byLength [list [string length $folder] $folder]
     }
+    set kept {}
     foreach entry [lsort -integer -decreasing -index 0 $byLength] {
         set folder [lindex $entry 1]
         if {![file isdirectory $folder]} {
@@ -472,10 +465,21 @@ proc uninstall {} {
         }
         # Without -force, [file delete] removes an empty folder only.
         if {[catch {file delete -- $folder}]} {
-            puts "-- Keeping: $folder (it holds files the install did not write)"
+            puts "-- Keeping: $folder (it holds files this install did not write)"
+            lappend kept $folder
         } else {
             puts "-- Removing: $folder/"
         }
+    }
+    if {[llength $peers] && [llength $kept]} {
+        foreach {path contents} [lindex $peers 0] break
+        foreach {peerDestdir peerPrefix peerFiles peerFolders} $contents break
+        foreach folder $kept {
+            if {[lsearch -exact $peerFolders $folder] < 0} {
+                lappend peerFolders $folder
+            }
+        }
+        writeRecord $path $peerDestdir $peerPrefix $peerFiles $peerFolders
     }
     file delete -- $record
 }
