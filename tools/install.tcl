@@ -14,12 +14,12 @@
 # may share the place, one a line.
 #
 # Every path is kept as one string from the environment to the record and
-# back: none is ever split, taken as a pattern or passed through a shell,
+# back: none is ever split, taken as a pattern or read as shell code,
 # so any character but a newline may stand in it.  A path with a newline
 # cannot be recorded one a line, and is refused.
 #
 # The record of an install lies in the build folder (records=), one file
-# for each DESTDIR and prefix (N-PID.rec):
+# for each DESTDIR and prefix (named by the time and the process that made it):
 #
 #   destdir=<DESTDIR, absolute, or empty>
 #   prefix=<the prefix>
