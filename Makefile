@@ -19,14 +19,33 @@ SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# A make variable as one shell word, exactly as given: pass it
+# $(value NAME), so that a "$" in a path stays a "$".
+shell-word = '$(subst ','\'',$(1))'
+# A TCLSH that names no interpreter stops every target that builds.
+ifneq ($(filter-out tclsh,$(TCLSH)),)
+ifeq ($(shell command -v $(call shell-word,$(TCLSH)) 2>/dev/null),)
+ifneq ($(filter-out clean,$(or $(MAKECMDGOALS),all)),)
+$(error TCLSH=$(TCLSH): no such Tcl interpreter (neither a file nor a command on PATH))
+endif
+endif
+endif
+# A path with a line break cannot be recorded one a line: refused.
+define newline
+
+
+endef
+$(foreach v,PREFIX DESTDIR,$(if $(findstring $(newline),$(value $(v))),$(error $(v) holds a line break: a path with one cannot be recorded)))
 TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
-# PREFIX=dir: the install prefix, when the build folder is configured.
+# PREFIX=dir: the install prefix, when the build folder is configured, and
+# the one make install and make uninstall use (any characters: it is
+# passed on as one word).
 PREFIX   ?=
-TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+TCLSH_OPTION += $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)))
 # A configured tree: its settings, and the build folder configured again
 # when config.mk is newer than the folder's cache.
 ifneq ($(ZV_CONFIGURE_OPTIONS),)
-TCLSH_OPTION := $(ZV_CONFIGURE_OPTIONS) $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+TCLSH_OPTION := $(ZV_CONFIGURE_OPTIONS) $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)))
 CONFIG_NEWER = [ ! config.mk -nt $(1)/CMakeCache.txt ] &&
 endif
 
@@ -35,7 +54,7 @@ endif
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install install-layouts uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -145,31 +164,59 @@ bench-compare:
 
 # Installs the module of BUILD, and beside it the modules that the other
 # builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
-# into one package folder that tclsh8.6 and tclsh9.0 both load from.
+# into one package folder that tclsh8.6 and tclsh9.0 both load from: the
+# one the build's Tcl searches for the prefix given now (tools/install.tcl),
+# with the licence beside it and the manual page in the man folder.
 # PREFIX=dir installs into that prefix, DESTDIR=dir stages the install
-# there.  Each install keeps a record in BUILD/install-records of what it
-# wrote, for its DESTDIR and prefix.
+# there, TCLSH=tclsh installs for that interpreter.  Each install keeps a
+# record in BUILD/install-records of what it wrote, for its DESTDIR and
+# prefix.
 DESTDIR  ?=
 # (With BUILD=dir given, the other build is make tcl9's dir-tcl9.)
 OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
+# The builds whose modules go in beside BUILD's (INSTALL_WITH= installs
+# BUILD's alone), and those whose installs may share the package folder
+# with BUILD's: what one of them still holds there stays until its own
+# uninstall.
+INSTALL_WITH  ?= $(OTHER_BUILDS)
+INSTALL_PEERS ?= $(OTHER_BUILDS)
+PEER_RECORDS = nl=$$(printf '\nx'); nl=$${nl%x}; peers=; \
+	for b in $(INSTALL_PEERS) $(INSTALL_WITH); do \
+	  [ -f $$b/install.txt ] && peers="$$peers$$(sed -n 's/^records=//p' $$b/install.txt)$$nl"; \
+	done
+INSTALL_PLACE = DESTDIR=$(call shell-word,$(value DESTDIR))
+INSTALL_TCLSH = $(if $(filter command environment,$(firstword $(origin TCLSH))),$(shell command -v $(call shell-word,$(TCLSH))))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
-	for b in $(OTHER_BUILDS); do \
+	@$(PEER_RECORDS); others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
+	for b in $(INSTALL_WITH); do \
 	  [ -f $$b/module.txt ] || continue; \
 	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
 	  case "$$names" in *" $$n "*) continue ;; esac; \
-	  [ -f "$$f" ] && { others="$$others $$f"; names="$$names$$n "; }; \
+	  [ -f "$$f" ] && { others="$$others$$f$$nl"; names="$$names$$n "; }; \
 	done; \
-	echo "ZOVORMEL_OTHER_MODULES=\"$${others# }\" $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))"; \
-	ZOVORMEL_OTHER_MODULES="$${others# }" DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
+	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_PEER_RECORDS="$$peers" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
+	  $(CMAKE) --install $(BUILD) $(if $(value PREFIX),--prefix $(call shell-word,$(value PREFIX)))
+
+# The install layouts that need a Tcl built from source: Tcl 8.5 (make
+# compat's, in BUILD/compat), Tcl 8.6 from Debian's source package (built
+# once into BUILD/install-layouts) and Tcl 9.0.4 (make tcl9's), each
+# installed into at its own prefix and loaded by a plain package require,
+# and both majors into one folder, uninstalled in either order
+# (tests/install/layouts.sh; the quicker layouts are in make test).
+install-layouts: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" TCL9_BUILD="$(TCL9_BUILD)" \
+	  bash tests/install/layouts.sh $(BUILD) $(BUILD)/install-layouts
 
 # Removes what the install of BUILD into the same DESTDIR and prefix wrote
-# (its record), and the folders it made; nothing that another install wrote.
+# (its record), and the folders it made; nothing that another install wrote,
+# and nothing that the install of a peer build (INSTALL_PEERS) still holds.
 uninstall:
-	$(CMAKE) -DBUILD=$(abspath $(BUILD)) -DDESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(if $(PREFIX),-DPREFIX=$(abspath $(PREFIX))) -P tools/install-record.cmake
+	@test -f $(BUILD)/install.txt || { echo "make uninstall: no install settings in $(BUILD): configure it first" >&2; exit 1; }
+	@$(PEER_RECORDS); tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
+	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) ZOVORMEL_PEER_RECORDS="$$peers" $(INSTALL_PLACE) \
+	  "$$tclsh" tools/install.tcl uninstall $(BUILD)/install.txt
 
 # The sanitizer build is for the Tcl that TCLSH runs, as the main build is.
 # make sanitize TCL=9 and make fuzz TCL=9 use one for the tclsh9.0 of
