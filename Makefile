@@ -22,8 +22,9 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # A make variable as one shell word, exactly as given: pass it
 # $(value NAME), so that a "$" in a path stays a "$".
 shell-word = '$(subst ','\'',$(1))'
-# A TCLSH that names no interpreter stops every target that builds.
-ifneq ($(filter-out tclsh,$(TCLSH)),)
+# A TCLSH given on the command line or in the environment that names no
+# interpreter stops every target that builds (./configure checked its own).
+ifneq ($(filter command environment,$(firstword $(origin TCLSH))),)
 ifeq ($(shell command -v $(call shell-word,$(TCLSH)) 2>/dev/null),)
 ifneq ($(filter-out clean,$(or $(MAKECMDGOALS),all)),)
 $(error TCLSH=$(TCLSH): no such Tcl interpreter (neither a file nor a command on PATH))
