@@ -27,11 +27,6 @@ const char kSetSyntax[] = "list ?list ...?";
 constexpr std::size_t kMostElements =
     std::min<std::size_t>(static_cast<std::size_t>(TCL_SIZE_MAX), 0xfffffffeu);
 
-int NoMemory(Tcl_Interp *interp)
-{
-    return OutOfMemory(interp);
-}
-
 /* The elements of list, or TCL_ERROR with Tcl's message. */
 int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elemsPtr)
 {
@@ -118,7 +113,7 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8
     LocalRoom<Tcl_Obj *, 8> pieceRoom(static_cast<std::size_t>(objc));
     Tcl_Obj **pieces = pieceRoom.data();
     if (pieces == nullptr || !held->ready()) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     std::size_t count;
     if (JoinedPieces(interp, objc, objv, pieces, &count, held) != TCL_OK) {
@@ -139,14 +134,14 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8
         }
     }
     if (total > kMostElements) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     if (filled <= 1) {
         *elemsPtr = only;
         return TCL_OK;
     }
     if (!gathered->allocate(total)) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     std::size_t at = 0;
     for (std::size_t p = 0; p < count; ++p) {
@@ -253,7 +248,7 @@ int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
             result.reset(Tcl_NewListObj(static_cast<Tcl_Size>(n), piece));
         } else if (Tcl_ListObjReplace(nullptr, result.get(), static_cast<Tcl_Size>(i), 0,
                                       static_cast<Tcl_Size>(n), piece) != TCL_OK) {
-            return NoMemory(interp);
+            return OutOfMemory(interp);
         }
     }
     if (result) {
@@ -411,7 +406,7 @@ int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_
 {
     LocalRoom<zv::sset::Key, 64> keys(2 * elems.size());
     if (keys.data() == nullptr) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     std::size_t size = SortedKeys(elems, skip, keys.data(), true);
     return SetResultList(interp, elems, {keys.data(), size});
@@ -487,7 +482,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     std::size_t skip = common.length();
     std::size_t n = elems.size();
     if (n > kMostElements) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     if (objc == 2 || n == 0) {
         return SetSortedSet(interp, elems, skip);  // the first list alone
@@ -505,7 +500,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     LocalRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
     LocalRoom<std::uint32_t, 32> markRoom(n);
     if (slots.data() == nullptr || members.data() == nullptr || markRoom.data() == nullptr) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     zv::sset::MemberTable table(slots.span());
     std::size_t size = CollectMembers(elems, skip, table, members.data());
