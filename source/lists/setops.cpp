@@ -167,21 +167,6 @@ int CompareElements(const void *context, std::uint32_t a, std::uint32_t b)
     return CompareObjStrings(&tie->first[a], &tie->second[b]);
 }
 
-/* The full comparison behind a member key (whose item is its place among
- * the sorted keys of the first list's elements) and the key of an element
- * of another list. */
-struct MemberTie {
-    Tcl_Obj *const *first;
-    const zv::sset::Key *sorted;
-    Tcl_Obj *const *second;
-};
-
-int CompareMember(const void *context, std::uint32_t member, std::uint32_t b)
-{
-    auto *tie = static_cast<const MemberTie *>(context);
-    return CompareObjStrings(&tie->first[tie->sorted[member].item], &tie->second[b]);
-}
-
 /* The bytes that the strings of all elements of elems begin with, added to
  * what common has seen.  Once there are none, the rest is not read. */
 void SeeCommonStart(std::span<Tcl_Obj *const> elems, zv::sset::CommonStart *common)
@@ -212,51 +197,106 @@ void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key 
     }
 }
 
-/* Fills keys, which has room for twice as many keys as there are elements
- * (the second half is the sort's scratch room), with the elements' sort keys
- * (after the first skip bytes, which all of them share) in ascending order;
- * with unique set, one of each string.  Returns their number. */
-std::size_t SortedKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys,
-                       bool unique)
-{
-    std::size_t n = elems.size();
-    BuildKeys(elems, skip, keys);
-    ElementTie elementTie{elems.data(), elems.data()};
-    zv::sset::Tie tie{CompareElements, &elementTie};
-    std::span<zv::sset::Key> all(keys, n);
-    zv::sset::sortKeys(all, {keys + n, n}, tie);
-    return unique ? zv::sset::uniqueSorted(all, tie) : n;
-}
+/* The result list, made with room for the elements it will hold (Tcl 8.5
+ * and later keep a count without elements as room), from pieces of them:
+ * each piece's objects are fetched while it is gathered, before the list
+ * takes its references to them.  A list of one piece is made from it. */
+class ResultList {
+  public:
+    explicit ResultList(std::size_t room) noexcept : room_(room) {}
 
-/* Sets as the result the list of the elements that keys point to.  The list
- * is made from a first piece of them and grows by the following pieces, so
- * no array as long as the list is needed; each piece's objects are fetched
- * while it is gathered, before the list takes its references to them. */
+    /* False when the list cannot grow (out of memory). */
+    bool add(Tcl_Obj *obj) noexcept
+    {
+        __builtin_prefetch(obj, 1);
+        piece_[count_++] = obj;
+        return count_ < kPiece || flush();
+    }
+    /* Sets the list as the result. */
+    int finish(Tcl_Interp *interp) noexcept
+    {
+        if (!flush()) {
+            return OutOfMemory(interp);
+        }
+        if (list_) {
+            Tcl_SetObjResult(interp, list_.get());
+        } else {
+            Tcl_ResetResult(interp);
+        }
+        return TCL_OK;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 256;
+
+    bool flush() noexcept
+    {
+        if (count_ == 0) {
+            return true;
+        }
+        auto n = static_cast<Tcl_Size>(count_);
+        count_ = 0;
+        if (!list_) {
+            if (room_ <= kPiece) {
+                list_.reset(Tcl_NewListObj(n, piece_));
+                filled_ = n;
+                return true;
+            }
+            list_.reset(Tcl_NewListObj(TclFeatures().listRoom ? static_cast<Tcl_Size>(room_) : 0, nullptr));
+        }
+        if (Tcl_ListObjReplace(nullptr, list_.get(), filled_, 0, n, piece_) != TCL_OK) {
+            return false;
+        }
+        filled_ += n;
+        return true;
+    }
+
+    Tcl_Obj *piece_[kPiece];
+    std::size_t count_ = 0;
+    std::size_t room_;
+    Tcl_Size filled_ = 0;
+    ObjRef list_;
+};
+
+/* Sets as the result the list of the elements that keys point to. */
 int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
                   std::span<const zv::sset::Key> keys)
 {
-    constexpr std::size_t kPiece = 256;
-    Tcl_Obj *piece[kPiece];
-    ObjRef result;
-    for (std::size_t i = 0; i < keys.size(); i += kPiece) {
-        std::size_t n = std::min(kPiece, keys.size() - i);
-        for (std::size_t j = 0; j < n; ++j) {
-            piece[j] = elems[keys[i + j].item];
-            __builtin_prefetch(piece[j], 1);
-        }
-        if (!result) {
-            result.reset(Tcl_NewListObj(static_cast<Tcl_Size>(n), piece));
-        } else if (Tcl_ListObjReplace(nullptr, result.get(), static_cast<Tcl_Size>(i), 0,
-                                      static_cast<Tcl_Size>(n), piece) != TCL_OK) {
+    ResultList result(keys.size());
+    for (const zv::sset::Key &key : keys) {
+        if (!result.add(elems[key.item])) {
             return OutOfMemory(interp);
         }
     }
-    if (result) {
-        Tcl_SetObjResult(interp, result.get());
-    } else {
-        Tcl_ResetResult(interp);
+    return result.finish(interp);
+}
+
+/* Sets as the result the elements that the sorted keys of first and of
+ * second point to, merged in order, with a string that both hold once.
+ * Neither holds a string twice. */
+int SetMergedResult(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
+                    std::span<const zv::sset::Key> first, std::span<const zv::sset::Key> second,
+                    const zv::sset::Tie &tie)
+{
+    ResultList result(first.size() + second.size());
+    std::size_t i = 0, j = 0;
+    while (i < first.size() && j < second.size()) {
+        int order = zv::sset::compareKeys(first[i], second[j], tie);
+        const zv::sset::Key &key = order <= 0 ? first[i] : second[j];
+        i += order <= 0;
+        j += order >= 0;
+        if (!result.add(elems[key.item])) {
+            return OutOfMemory(interp);
+        }
     }
-    return TCL_OK;
+    for (std::span<const zv::sset::Key> rest : {first.subspan(i), second.subspan(j)}) {
+        for (const zv::sset::Key &key : rest) {
+            if (!result.add(elems[key.item])) {
+                return OutOfMemory(interp);
+            }
+        }
+    }
+    return result.finish(interp);
 }
 
 /* A batch of the keys and hashes of strings of a list after their first
@@ -306,6 +346,14 @@ class KeyedBatch {
             __builtin_prefetch(table.slotFor(hashes_[j]));
         }
     }
+    void fetchKeys(const zv::sset::MemberTable &table) const noexcept
+    {
+        for (std::size_t j = 0; j < count_; ++j) {
+            if (const zv::sset::Key *key = table.firstKeyFor(hashes_[j])) {
+                __builtin_prefetch(key);
+            }
+        }
+    }
     std::size_t size() const noexcept { return count_; }
     const zv::sset::Key &key(std::size_t j) const noexcept { return keys_[j]; }
     std::uint32_t hash(std::size_t j) const noexcept { return hashes_[j]; }
@@ -317,23 +365,34 @@ class KeyedBatch {
 };
 
 /* Calls step(key, hash) for the key and hash of each element of elems, in
- * order (see KeyedBatch).  The batches overlap: while one is stepped
- * through, the table slots of the next are on their way. */
+ * order (see KeyedBatch).  The batches overlap in three stages: while one
+ * is stepped through, the member keys in the first slots of the next are
+ * on their way, and the slots of the one after it. */
 template <class Step>
 void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string_view first,
                   const zv::sset::MemberTable &table, Step step)
 {
-    KeyedBatch batches[2];
-    if (elems.empty()) {
+    constexpr std::size_t kBatch = KeyedBatch::kSize;
+    KeyedBatch batches[3];
+    const std::size_t n = elems.size();
+    auto fillFrom = [&](std::size_t start, KeyedBatch &batch) {
+        batch.fill(elems, start, skip, first);
+        batch.fetchSlots(table);
+    };
+    if (n == 0) {
         return;
     }
-    batches[0].fill(elems, 0, skip, first);
-    batches[0].fetchSlots(table);
-    for (std::size_t start = 0, b = 0; start < elems.size(); start += KeyedBatch::kSize, b ^= 1) {
-        std::size_t next = start + KeyedBatch::kSize;
-        if (next < elems.size()) {
-            batches[b ^ 1].fill(elems, next, skip, first);
-            batches[b ^ 1].fetchSlots(table);
+    fillFrom(0, batches[0]);
+    if (kBatch < n) {
+        fillFrom(kBatch, batches[1]);
+    }
+    batches[0].fetchKeys(table);
+    for (std::size_t start = 0, b = 0; start < n; start += kBatch, b = b == 2 ? 0 : b + 1) {
+        if (start + 2 * kBatch < n) {
+            fillFrom(start + 2 * kBatch, batches[b == 0 ? 2 : b - 1]);
+        }
+        if (start + kBatch < n) {
+            batches[b == 2 ? 0 : b + 1].fetchKeys(table);
         }
         const KeyedBatch &batch = batches[b];
         for (std::size_t j = 0; j < batch.size(); ++j) {
@@ -349,8 +408,8 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
                            zv::sset::Key *members)
 {
     std::size_t size = 0;
-    MemberTie memberTie{elems.data(), members, elems.data()};
-    zv::sset::Tie tie{CompareMember, &memberTie};
+    ElementTie elementTie{elems.data(), elems.data()};
+    zv::sset::Tie tie{CompareElements, &elementTie};
     ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
         auto member = static_cast<std::uint32_t>(size);
         if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
@@ -363,12 +422,11 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
 /* Marks the members that the elements of other hold: each element is
  * looked up in table (after the skip bytes that every member begins with,
  * first; an element without them is no member). */
-void MarkMembers(std::span<Tcl_Obj *const> elems, const zv::sset::Key *members, std::span<Tcl_Obj *const> other,
-                 std::size_t skip, std::string_view first, const zv::sset::MemberTable &table,
-                 zv::sset::MemberMarks &marks)
+void MarkMembers(std::span<Tcl_Obj *const> elems, std::span<Tcl_Obj *const> other, std::size_t skip,
+                 std::string_view first, const zv::sset::MemberTable &table, zv::sset::MemberMarks &marks)
 {
-    MemberTie memberTie{elems.data(), members, other.data()};
-    zv::sset::Tie tie{CompareMember, &memberTie};
+    ElementTie elementTie{elems.data(), other.data()};
+    zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::MemberMarks::ListMarking marking = marks.startList();
     ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
         if (key.length == KeyedBatch::kForeign) {
@@ -400,16 +458,42 @@ int SplitLists(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], std::span<Tc
     return TCL_OK;
 }
 
+/* From this many keys on, a set is sorted in two halves that are merged as
+ * its result list is made: the sort's scratch room (as large as what it
+ * sorts) is then half the keys'. */
+constexpr std::size_t kHalvesMin = std::size_t{1} << 16;
+
 /* Sets as the result the elements of elems, sorted without repeats (keys
  * after the first skip bytes, which all of them share). */
 int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_t skip)
 {
-    LocalRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    const std::size_t n = elems.size();
+    LocalRoom<zv::sset::Key, 64> keys(n);
     if (keys.data() == nullptr) {
         return OutOfMemory(interp);
     }
-    std::size_t size = SortedKeys(elems, skip, keys.data(), true);
-    return SetResultList(interp, elems, {keys.data(), size});
+    BuildKeys(elems, skip, keys.data());
+    ElementTie elementTie{elems.data(), elems.data()};
+    zv::sset::Tie tie{CompareElements, &elementTie};
+    std::span<zv::sset::Key> first = keys.span(), second;
+    if (n >= kHalvesMin) {
+        second = first.subspan(n / 2);
+        first = first.first(n / 2);
+    }
+    {
+        LocalRoom<zv::sset::Key, 64> scratch(std::max(first.size(), second.size()));
+        if (scratch.data() == nullptr) {
+            return OutOfMemory(interp);
+        }
+        zv::sset::sortKeys(first, scratch.span().first(first.size()), tie);
+        zv::sset::sortKeys(second, scratch.span().first(second.size()), tie);
+    }
+    first = first.first(zv::sset::uniqueSorted(first, tie));
+    if (second.empty()) {
+        return SetResultList(interp, elems, first);
+    }
+    second = second.first(zv::sset::uniqueSorted(second, tie));
+    return SetMergedResult(interp, elems, first, second, tie);
 }
 
 }  // namespace
@@ -494,27 +578,36 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // of a further list that lacks them is no member), and the table holds
     // the member numbers.  Each element of a further list is looked up
     // there and marks the member it finds.  Only the members left are
-    // sorted, at the end; the second half of members is the sort's scratch
-    // room.
-    const std::size_t slotCount = zv::sset::MemberTable::slotsFor(n);
-    LocalRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
-    LocalRoom<std::uint32_t, 32> markRoom(n);
-    if (slots.data() == nullptr || members.data() == nullptr || markRoom.data() == nullptr) {
+    // sorted, at the end, once the table and the marks are gone.
+    LocalRoom<zv::sset::Key, 64> members(n);
+    if (members.data() == nullptr) {
         return OutOfMemory(interp);
     }
-    zv::sset::MemberTable table(slots.span());
-    std::size_t size = CollectMembers(elems, skip, table, members.data());
-    zv::sset::MemberMarks marks({markRoom.data(), size}, intersect);
-    std::string_view first = StringOf(elems[0]).substr(0, skip);
-    for (int i = 2; i < objc && marks.left() != 0; ++i) {
-        SplitList(nullptr, objv[i], &other);
-        MarkMembers(elems, members.data(), other, skip, first, table, marks);
+    std::size_t kept;
+    {
+        LocalRoom<std::uint32_t, 128> slots(zv::sset::MemberTable::slotsFor(n));
+        LocalRoom<std::uint32_t, 32> markRoom(n);
+        if (slots.data() == nullptr || markRoom.data() == nullptr) {
+            return OutOfMemory(interp);
+        }
+        zv::sset::MemberTable table(slots.span(), members.data());
+        std::size_t size = CollectMembers(elems, skip, table, members.data());
+        zv::sset::MemberMarks marks({markRoom.data(), size}, intersect);
+        std::string_view first = StringOf(elems[0]).substr(0, skip);
+        for (int i = 2; i < objc && marks.left() != 0; ++i) {
+            SplitList(nullptr, objv[i], &other);
+            MarkMembers(elems, other, skip, first, table, marks);
+        }
+        kept = marks.keepLeft(std::span<zv::sset::Key>(members.data(), size));
     }
 
     // The members left, sorted.
-    std::size_t kept = marks.keepLeft(std::span<zv::sset::Key>(members.data(), size));
+    LocalRoom<zv::sset::Key, 64> scratch(kept);
+    if (scratch.data() == nullptr) {
+        return OutOfMemory(interp);
+    }
     ElementTie elementTie{elems.data(), elems.data()};
     zv::sset::Tie tie{CompareElements, &elementTie};
-    zv::sset::sortKeys({members.data(), kept}, {members.data() + n, kept}, tie);
+    zv::sset::sortKeys({members.data(), kept}, scratch.span(), tie);
     return SetResultList(interp, elems, {members.data(), kept});
 }
