@@ -197,19 +197,22 @@ void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key 
     }
 }
 
-/* The result list, made with room for the elements it will hold (Tcl 8.5
- * and later keep a count without elements as room), from pieces of them:
- * each piece's objects are fetched while it is gathered, before the list
- * takes its references to them.  A list of one piece is made from it. */
+/* The result list of elements of elems, given by their places there, made
+ * with room for the elements it will hold (Tcl 8.5 and later keep a count
+ * without elements as room) from pieces of them.  Places and objects lie
+ * all over memory: a place's pointer is fetched as it comes, each piece's
+ * objects while the piece is gathered, before the list takes its
+ * references to them, so that the loads overlap instead of waiting for one
+ * another.  A list of one piece is made from it. */
 class ResultList {
   public:
-    explicit ResultList(std::size_t room) noexcept : room_(room) {}
+    ResultList(std::span<Tcl_Obj *const> elems, std::size_t room) noexcept : elems_(elems), room_(room) {}
 
     /* False when the list cannot grow (out of memory). */
-    bool add(Tcl_Obj *obj) noexcept
+    bool add(std::uint32_t item) noexcept
     {
-        __builtin_prefetch(obj, 1);
-        piece_[count_++] = obj;
+        __builtin_prefetch(&elems_[item]);
+        items_[count_++] = item;
         return count_ < kPiece || flush();
     }
     /* Sets the list as the result. */
@@ -235,6 +238,10 @@ class ResultList {
             return true;
         }
         auto n = static_cast<Tcl_Size>(count_);
+        for (std::size_t j = 0; j < count_; ++j) {
+            piece_[j] = elems_[items_[j]];
+            __builtin_prefetch(piece_[j], 1);
+        }
         count_ = 0;
         if (!list_) {
             if (room_ <= kPiece) {
@@ -251,6 +258,8 @@ class ResultList {
         return true;
     }
 
+    std::span<Tcl_Obj *const> elems_;
+    std::uint32_t items_[kPiece];
     Tcl_Obj *piece_[kPiece];
     std::size_t count_ = 0;
     std::size_t room_;
@@ -262,9 +271,9 @@ class ResultList {
 int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
                   std::span<const zv::sset::Key> keys)
 {
-    ResultList result(keys.size());
+    ResultList result(elems, keys.size());
     for (const zv::sset::Key &key : keys) {
-        if (!result.add(elems[key.item])) {
+        if (!result.add(key.item)) {
             return OutOfMemory(interp);
         }
     }
@@ -278,20 +287,20 @@ int SetMergedResult(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
                     std::span<const zv::sset::Key> first, std::span<const zv::sset::Key> second,
                     const zv::sset::Tie &tie)
 {
-    ResultList result(first.size() + second.size());
+    ResultList result(elems, first.size() + second.size());
     std::size_t i = 0, j = 0;
     while (i < first.size() && j < second.size()) {
         int order = zv::sset::compareKeys(first[i], second[j], tie);
-        const zv::sset::Key &key = order <= 0 ? first[i] : second[j];
+        std::uint32_t item = order <= 0 ? first[i].item : second[j].item;
         i += order <= 0;
         j += order >= 0;
-        if (!result.add(elems[key.item])) {
+        if (!result.add(item)) {
             return OutOfMemory(interp);
         }
     }
     for (std::span<const zv::sset::Key> rest : {first.subspan(i), second.subspan(j)}) {
         for (const zv::sset::Key &key : rest) {
-            if (!result.add(elems[key.item])) {
+            if (!result.add(key.item)) {
                 return OutOfMemory(interp);
             }
         }
