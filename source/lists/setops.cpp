@@ -104,15 +104,63 @@ int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **
     return TCL_OK;
 }
 
+/* The elements of one or more lists as one sequence, numbered across them
+ * from 0, read in place: no array as long as them all is made.  The lists
+ * (or whoever holds them) keep the elements. */
+class Elements {
+  public:
+    explicit Elements(std::span<Tcl_Obj *const> only) noexcept : Elements(1)
+    {
+        add(only);
+    }
+    /* Room for up to count lists; ready() is false when it cannot be had. */
+    explicit Elements(std::size_t count) noexcept : starts_(count), lists_(count) {}
+    Elements(const Elements &) = delete;
+    Elements &operator=(const Elements &) = delete;
+
+    bool ready() const noexcept { return starts_.ok() && lists_.ok(); }
+    void add(std::span<Tcl_Obj *const> list) noexcept
+    {
+        starts_[count_] = size_;
+        lists_[count_++] = list;
+        size_ += list.size();
+    }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t lists() const noexcept { return count_; }
+    std::span<Tcl_Obj *const> list(std::size_t l) const noexcept { return lists_[l]; }
+    std::size_t start(std::size_t l) const noexcept { return starts_[l]; }
+
+    /* Where element item is held.  The list it is in is found without a
+     * branch (which list an item of a sorted set is in follows no pattern):
+     * the last one that starts at or before it. */
+    Tcl_Obj *const *place(std::size_t item) const noexcept
+    {
+        const std::size_t *base = starts_.data();
+        for (std::size_t len = count_; len > 1;) {
+            std::size_t half = len / 2;
+            base += base[half] <= item ? half : 0;
+            len -= half;
+        }
+        std::size_t l = static_cast<std::size_t>(base - starts_.data());
+        return lists_[l].data() + (item - *base);
+    }
+    Tcl_Obj *operator[](std::size_t item) const noexcept { return *place(item); }
+
+  private:
+    LocalRoom<std::size_t, 8> starts_;
+    LocalRoom<std::span<Tcl_Obj *const>, 8> lists_;
+    std::size_t count_ = 0;
+    std::size_t size_ = 0;
+};
+
 /* The elements of the lists that [concat] would join objv[0] to
- * objv[objc - 1] into: those of a single list in place, those of several
- * lined up in gathered (pointers only: the lists and held hold them). */
-int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8> *held,
-                 Scratch<Tcl_Obj *> *gathered, std::span<Tcl_Obj *const> *elemsPtr)
+ * objv[objc - 1] into, into elems (which has room for objc lists): those of
+ * each list in place (the lists and held hold them). */
+int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8> *held, Elements *elems)
 {
     LocalRoom<Tcl_Obj *, 8> pieceRoom(static_cast<std::size_t>(objc));
     Tcl_Obj **pieces = pieceRoom.data();
-    if (pieces == nullptr || !held->ready()) {
+    if (pieces == nullptr || !held->ready() || !elems->ready()) {
         return OutOfMemory(interp);
     }
     std::size_t count;
@@ -121,50 +169,33 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8
     }
     // The pieces are lists now; reading them again only looks their
     // elements up (nothing since has changed a list).
-    std::size_t total = 0, filled = 0;
-    std::span<Tcl_Obj *const> elems, only;
+    std::span<Tcl_Obj *const> list;
     for (std::size_t p = 0; p < count; ++p) {
-        if (SplitList(interp, pieces[p], &elems) != TCL_OK) {
+        if (SplitList(interp, pieces[p], &list) != TCL_OK) {
             return TCL_ERROR;
         }
-        if (!elems.empty()) {
-            only = elems;
-            total += elems.size();
-            ++filled;
+        if (!list.empty()) {
+            elems->add(list);
         }
     }
-    if (total > kMostElements) {
+    if (elems->size() > kMostElements) {
         return OutOfMemory(interp);
     }
-    if (filled <= 1) {
-        *elemsPtr = only;
-        return TCL_OK;
-    }
-    if (!gathered->allocate(total)) {
-        return OutOfMemory(interp);
-    }
-    std::size_t at = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        SplitList(nullptr, pieces[p], &elems);
-        std::copy(elems.begin(), elems.end(), gathered->data() + at);
-        at += elems.size();
-    }
-    *elemsPtr = {gathered->data(), total};
     return TCL_OK;
 }
 
 /* The full comparison behind two sort keys with equal prefixes, for keys of
- * the elements of first and of second (the same list when sorting, two
+ * the elements of first and of second (the same elements when sorting, two
  * lists when merging). */
 struct ElementTie {
-    Tcl_Obj *const *first;
-    Tcl_Obj *const *second;
+    const Elements *first;
+    const Elements *second;
 };
 
 int CompareElements(const void *context, std::uint32_t a, std::uint32_t b)
 {
     auto *tie = static_cast<const ElementTie *>(context);
-    return CompareObjStrings(&tie->first[a], &tie->second[b]);
+    return CompareObjStrings(tie->first->place(a), tie->second->place(b));
 }
 
 /* The bytes that the strings of all elements of elems begin with, added to
@@ -181,7 +212,7 @@ void SeeCommonStart(std::span<Tcl_Obj *const> elems, zv::sset::CommonStart *comm
  * elements further on are fetched ahead: a list's objects and their strings
  * lie all over memory, and the loads then overlap instead of waiting for
  * one another. */
-void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys)
+void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys, std::size_t firstItem)
 {
     constexpr std::size_t kObjectsAhead = 16, kStringsAhead = 8;
     std::size_t n = elems.size(), i = 0;
@@ -190,10 +221,10 @@ void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key 
         if (const char *bytes = elems[i + kStringsAhead]->bytes) {
             __builtin_prefetch(bytes + skip);
         }
-        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(i));
+        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(firstItem + i));
     }
     for (; i < n; ++i) {
-        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(i));
+        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(firstItem + i));
     }
 }
 
@@ -206,12 +237,12 @@ void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key 
  * another.  A list of one piece is made from it. */
 class ResultList {
   public:
-    ResultList(std::span<Tcl_Obj *const> elems, std::size_t room) noexcept : elems_(elems), room_(room) {}
+    ResultList(const Elements &elems, std::size_t room) noexcept : elems_(elems), room_(room) {}
 
     /* False when the list cannot grow (out of memory). */
     bool add(std::uint32_t item) noexcept
     {
-        __builtin_prefetch(&elems_[item]);
+        __builtin_prefetch(elems_.place(item));
         items_[count_++] = item;
         return count_ < kPiece || flush();
     }
@@ -258,7 +289,7 @@ class ResultList {
         return true;
     }
 
-    std::span<Tcl_Obj *const> elems_;
+    const Elements &elems_;
     std::uint32_t items_[kPiece];
     Tcl_Obj *piece_[kPiece];
     std::size_t count_ = 0;
@@ -268,7 +299,7 @@ class ResultList {
 };
 
 /* Sets as the result the list of the elements that keys point to. */
-int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
+int SetResultList(Tcl_Interp *interp, const Elements &elems,
                   std::span<const zv::sset::Key> keys)
 {
     ResultList result(elems, keys.size());
@@ -283,7 +314,7 @@ int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
 /* Sets as the result the elements that the sorted keys of first and of
  * second point to, merged in order, with a string that both hold once.
  * Neither holds a string twice. */
-int SetMergedResult(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
+int SetMergedResult(Tcl_Interp *interp, const Elements &elems,
                     std::span<const zv::sset::Key> first, std::span<const zv::sset::Key> second,
                     const zv::sset::Tie &tie)
 {
@@ -417,7 +448,8 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
                            zv::sset::Key *members)
 {
     std::size_t size = 0;
-    ElementTie elementTie{elems.data(), elems.data()};
+    Elements own(elems);
+    ElementTie elementTie{&own, &own};
     zv::sset::Tie tie{CompareElements, &elementTie};
     ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
         auto member = static_cast<std::uint32_t>(size);
@@ -434,7 +466,8 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
 void MarkMembers(std::span<Tcl_Obj *const> elems, std::span<Tcl_Obj *const> other, std::size_t skip,
                  std::string_view first, const zv::sset::MemberTable &table, zv::sset::MemberMarks &marks)
 {
-    ElementTie elementTie{elems.data(), other.data()};
+    Elements own(elems), others(other);
+    ElementTie elementTie{&own, &others};
     zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::MemberMarks::ListMarking marking = marks.startList();
     ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
@@ -474,15 +507,17 @@ constexpr std::size_t kHalvesMin = std::size_t{1} << 16;
 
 /* Sets as the result the elements of elems, sorted without repeats (keys
  * after the first skip bytes, which all of them share). */
-int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_t skip)
+int SetSortedSet(Tcl_Interp *interp, const Elements &elems, std::size_t skip)
 {
     const std::size_t n = elems.size();
     LocalRoom<zv::sset::Key, 64> keys(n);
     if (keys.data() == nullptr) {
         return OutOfMemory(interp);
     }
-    BuildKeys(elems, skip, keys.data());
-    ElementTie elementTie{elems.data(), elems.data()};
+    for (std::size_t l = 0; l < elems.lists(); ++l) {
+        BuildKeys(elems.list(l), skip, keys.data() + elems.start(l), elems.start(l));
+    }
+    ElementTie elementTie{&elems, &elems};
     zv::sset::Tie tie{CompareElements, &elementTie};
     std::span<zv::sset::Key> first = keys.span(), second;
     if (n >= kHalvesMin) {
@@ -532,13 +567,14 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         return TCL_ERROR;
     }
     HeldRefs<8> held(static_cast<std::size_t>(objc - 1));
-    Scratch<Tcl_Obj *> gathered;
-    std::span<Tcl_Obj *const> elems;
-    if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
+    Elements elems(static_cast<std::size_t>(objc - 1));
+    if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
     zv::sset::CommonStart common;
-    SeeCommonStart(elems, &common);
+    for (std::size_t l = 0; l < elems.lists(); ++l) {
+        SeeCommonStart(elems.list(l), &common);
+    }
     // The new list takes its own references before the joined texts go.
     return SetSortedSet(interp, elems, common.length());
 }
@@ -578,7 +614,7 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
         return OutOfMemory(interp);
     }
     if (objc == 2 || n == 0) {
-        return SetSortedSet(interp, elems, skip);  // the first list alone
+        return SetSortedSet(interp, Elements(elems), skip);  // the first list alone
     }
 
     // The distinct strings of the first list (its members) go into a hash
@@ -615,8 +651,9 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     if (scratch.data() == nullptr) {
         return OutOfMemory(interp);
     }
-    ElementTie elementTie{elems.data(), elems.data()};
+    Elements own(elems);
+    ElementTie elementTie{&own, &own};
     zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::sortKeys({members.data(), kept}, scratch.span(), tie);
-    return SetResultList(interp, elems, {members.data(), kept});
+    return SetResultList(interp, own, {members.data(), kept});
 }
