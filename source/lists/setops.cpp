@@ -105,8 +105,9 @@ int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **
 }
 
 /* The elements of one or more lists as one sequence, numbered across them
- * from 0, read in place: no array as long as them all is made.  The lists
- * (or whoever holds them) keep the elements. */
+ * from 0, read in place: no array as long as them all is made, unless
+ * gather() lines a few of them up.  The lists (or whoever holds them) keep
+ * the elements. */
 class Elements {
   public:
     explicit Elements(std::span<Tcl_Obj *const> only) noexcept : Elements(1)
@@ -124,6 +125,24 @@ class Elements {
         starts_[count_] = size_;
         lists_[count_++] = list;
         size_ += list.size();
+        flat_ = count_ == 1 ? list.data() : nullptr;
+    }
+    /* Lines the elements of several lists up in one array, which place()
+     * then reads straight (for a few elements, the copy costs less than
+     * finding each one's list).  False when the room cannot be had. */
+    bool gather() noexcept
+    {
+        if (flat_ != nullptr || size_ == 0) {
+            return true;
+        }
+        if (!gathered_.allocate(size_)) {
+            return false;
+        }
+        for (std::size_t l = 0; l < count_; ++l) {
+            std::copy(lists_[l].begin(), lists_[l].end(), gathered_.data() + starts_[l]);
+        }
+        flat_ = gathered_.data();
+        return true;
     }
     std::size_t size() const noexcept { return size_; }
     std::size_t lists() const noexcept { return count_; }
@@ -135,6 +154,9 @@ class Elements {
      * the last one that starts at or before it. */
     Tcl_Obj *const *place(std::size_t item) const noexcept
     {
+        if (flat_ != nullptr) {
+            return flat_ + item;
+        }
         const std::size_t *base = starts_.data();
         for (std::size_t len = count_; len > 1;) {
             std::size_t half = len / 2;
@@ -151,7 +173,13 @@ class Elements {
     LocalRoom<std::span<Tcl_Obj *const>, 8> lists_;
     std::size_t count_ = 0;
     std::size_t size_ = 0;
+    Tcl_Obj *const *flat_ = nullptr;
+    Scratch<Tcl_Obj *> gathered_;
 };
+
+/* Below this many elements, those of several lists are lined up in one
+ * array (see Elements::gather). */
+constexpr std::size_t kGatherBelow = std::size_t{1} << 16;
 
 /* The elements of the lists that [concat] would join objv[0] to
  * objv[objc - 1] into, into elems (which has room for objc lists): those of
@@ -178,7 +206,7 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8
             elems->add(list);
         }
     }
-    if (elems->size() > kMostElements) {
+    if (elems->size() > kMostElements || (elems->size() < kGatherBelow && !elems->gather())) {
         return OutOfMemory(interp);
     }
     return TCL_OK;
@@ -242,8 +270,9 @@ class ResultList {
     /* False when the list cannot grow (out of memory). */
     bool add(std::uint32_t item) noexcept
     {
-        __builtin_prefetch(elems_.place(item));
-        items_[count_++] = item;
+        Tcl_Obj *const *place = elems_.place(item);
+        __builtin_prefetch(place);
+        places_[count_++] = place;
         return count_ < kPiece || flush();
     }
     /* Sets the list as the result. */
@@ -270,7 +299,7 @@ class ResultList {
         }
         auto n = static_cast<Tcl_Size>(count_);
         for (std::size_t j = 0; j < count_; ++j) {
-            piece_[j] = elems_[items_[j]];
+            piece_[j] = *places_[j];
             __builtin_prefetch(piece_[j], 1);
         }
         count_ = 0;
@@ -290,7 +319,7 @@ class ResultList {
     }
 
     const Elements &elems_;
-    std::uint32_t items_[kPiece];
+    Tcl_Obj *const *places_[kPiece];
     Tcl_Obj *piece_[kPiece];
     std::size_t count_ = 0;
     std::size_t room_;
@@ -404,14 +433,20 @@ class KeyedBatch {
     std::size_t count_ = 0;
 };
 
+/* From this many members on, their keys are fetched ahead (below, they
+ * mostly stay in the cache). */
+constexpr std::size_t kKeysAheadMin = std::size_t{1} << 14;
+
 /* Calls step(key, hash) for the key and hash of each element of elems, in
  * order (see KeyedBatch).  The batches overlap in three stages: while one
  * is stepped through, the member keys in the first slots of the next are
- * on their way, and the slots of the one after it. */
+ * on their way (for a table of at least kKeysAheadMin members), and the
+ * slots of the one after it. */
 template <class Step>
 void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string_view first,
-                  const zv::sset::MemberTable &table, Step step)
+                  const zv::sset::MemberTable &table, std::size_t members, Step step)
 {
+    const bool keysAhead = members >= kKeysAheadMin;
     constexpr std::size_t kBatch = KeyedBatch::kSize;
     KeyedBatch batches[3];
     const std::size_t n = elems.size();
@@ -426,12 +461,14 @@ void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string
     if (kBatch < n) {
         fillFrom(kBatch, batches[1]);
     }
-    batches[0].fetchKeys(table);
+    if (keysAhead) {
+        batches[0].fetchKeys(table);
+    }
     for (std::size_t start = 0, b = 0; start < n; start += kBatch, b = b == 2 ? 0 : b + 1) {
         if (start + 2 * kBatch < n) {
             fillFrom(start + 2 * kBatch, batches[b == 0 ? 2 : b - 1]);
         }
-        if (start + kBatch < n) {
+        if (keysAhead && start + kBatch < n) {
             batches[b == 2 ? 0 : b + 1].fetchKeys(table);
         }
         const KeyedBatch &batch = batches[b];
@@ -451,7 +488,7 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
     Elements own(elems);
     ElementTie elementTie{&own, &own};
     zv::sset::Tie tie{CompareElements, &elementTie};
-    ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+    ForEachKeyed(elems, skip, {}, table, elems.size(), [&](const zv::sset::Key &key, std::uint32_t hash) {
         auto member = static_cast<std::uint32_t>(size);
         if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
             members[size++] = key;
@@ -470,7 +507,7 @@ void MarkMembers(std::span<Tcl_Obj *const> elems, std::span<Tcl_Obj *const> othe
     ElementTie elementTie{&own, &others};
     zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::MemberMarks::ListMarking marking = marks.startList();
-    ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+    ForEachKeyed(other, skip, first, table, marks.members(), [&](const zv::sset::Key &key, std::uint32_t hash) {
         if (key.length == KeyedBatch::kForeign) {
             return;
         }
@@ -502,7 +539,8 @@ int SplitLists(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], std::span<Tc
 
 /* From this many keys on, a set is sorted in two halves that are merged as
  * its result list is made: the sort's scratch room (as large as what it
- * sorts) is then half the keys'. */
+ * sorts) is then half the keys', and it is given back before the list is
+ * made.  Fewer keys have their scratch room in one allocation with them. */
 constexpr std::size_t kHalvesMin = std::size_t{1} << 16;
 
 /* Sets as the result the elements of elems, sorted without repeats (keys
@@ -510,7 +548,8 @@ constexpr std::size_t kHalvesMin = std::size_t{1} << 16;
 int SetSortedSet(Tcl_Interp *interp, const Elements &elems, std::size_t skip)
 {
     const std::size_t n = elems.size();
-    LocalRoom<zv::sset::Key, 64> keys(n);
+    const bool halves = n >= kHalvesMin;
+    LocalRoom<zv::sset::Key, 64> keys(halves ? n : 2 * n);
     if (keys.data() == nullptr) {
         return OutOfMemory(interp);
     }
@@ -519,23 +558,22 @@ int SetSortedSet(Tcl_Interp *interp, const Elements &elems, std::size_t skip)
     }
     ElementTie elementTie{&elems, &elems};
     zv::sset::Tie tie{CompareElements, &elementTie};
-    std::span<zv::sset::Key> first = keys.span(), second;
-    if (n >= kHalvesMin) {
-        second = first.subspan(n / 2);
-        first = first.first(n / 2);
+    std::span<zv::sset::Key> first = keys.span().first(n), second;
+    if (!halves) {
+        zv::sset::sortKeys(first, keys.span().subspan(n), tie);
+        return SetResultList(interp, elems, first.first(zv::sset::uniqueSorted(first, tie)));
     }
+    second = first.subspan(n / 2);
+    first = first.first(n / 2);
     {
-        LocalRoom<zv::sset::Key, 64> scratch(std::max(first.size(), second.size()));
+        LocalRoom<zv::sset::Key, 64> scratch(second.size());
         if (scratch.data() == nullptr) {
             return OutOfMemory(interp);
         }
         zv::sset::sortKeys(first, scratch.span().first(first.size()), tie);
-        zv::sset::sortKeys(second, scratch.span().first(second.size()), tie);
+        zv::sset::sortKeys(second, scratch.span(), tie);
     }
     first = first.first(zv::sset::uniqueSorted(first, tie));
-    if (second.empty()) {
-        return SetResultList(interp, elems, first);
-    }
     second = second.first(zv::sset::uniqueSorted(second, tie));
     return SetMergedResult(interp, elems, first, second, tie);
 }
@@ -623,8 +661,10 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // of a further list that lacks them is no member), and the table holds
     // the member numbers.  Each element of a further list is looked up
     // there and marks the member it finds.  Only the members left are
-    // sorted, at the end, once the table and the marks are gone.
-    LocalRoom<zv::sset::Key, 64> members(n);
+    // sorted, at the end, once the table and the marks are gone; the second
+    // half of members is the sort's scratch room (only as much of it is
+    // touched as there are members left).
+    LocalRoom<zv::sset::Key, 64> members(2 * n);
     if (members.data() == nullptr) {
         return OutOfMemory(interp);
     }
@@ -647,13 +687,9 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     }
 
     // The members left, sorted.
-    LocalRoom<zv::sset::Key, 64> scratch(kept);
-    if (scratch.data() == nullptr) {
-        return OutOfMemory(interp);
-    }
     Elements own(elems);
     ElementTie elementTie{&own, &own};
     zv::sset::Tie tie{CompareElements, &elementTie};
-    zv::sset::sortKeys({members.data(), kept}, scratch.span(), tie);
+    zv::sset::sortKeys({members.data(), kept}, {members.data() + n, kept}, tie);
     return SetResultList(interp, own, {members.data(), kept});
 }

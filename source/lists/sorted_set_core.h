@@ -307,6 +307,7 @@ class MemberMarks {
     // The members kept after the lists read so far: once none is, no list
     // can bring one back.
     std::size_t left() const noexcept { return left_; }
+    std::size_t members() const noexcept { return marks_.size(); }
     bool kept(std::uint32_t member) const noexcept
     {
         return marks_[member] == (intersect_ ? static_cast<std::uint32_t>(lists_) : 0u);
