@@ -11,7 +11,15 @@
 #   does not hide what the call takes.
 
 namespace eval bench::memory {
-    variable size [expr {[info exists ::benchSize] ? $::benchSize : 10000000}]
+    # The words in each list (a quicker run may set it before this file).
+    variable size
+    if {![info exists size]} {
+        set size 10000000
+    }
+    variable sizeLabel [expr {$size % 1000000 == 0 ? "[expr {$size / 1000000}]M" : $size}]
+    # The bytes per input element that linter and lminus added before they
+    # were made leaner (817 MiB at 10M): their goal is half of it.
+    variable before 42.9
 
     # The child's script, after loadScript (the script that loaded this
     # library here), size and call are set.  The words are the
@@ -84,12 +92,16 @@ namespace eval bench::memory {
         return [lindex [split [string trim $got] \n] end]
     }
 
-    proc row {label call peerLabel peerCall goalLabel} {
+    proc row {label call peerLabel peerCall goalLabel {beforeLabel ""}} {
         variable size
+        variable before
         set ours [added $call]
         set peer [added $peerCall]
         set mib {{bytes} {format %.0f [expr {$bytes / 1048576.0}]}}
-        set perElement {{bytes} {format %.1f [expr {$bytes / (2.0 * $::bench::memory::size)}]}}
+        set perElement [list {bytes} "format %.1f \[expr {\$bytes / (2.0 * $size)}\]"]
+        if {$beforeLabel ne ""} {
+            bench::goal $beforeLabel [expr {$before / 2 / ([lindex $ours 0] / (2.0 * $size))}] 1
+        }
         if {$peer eq "absent"} {
             puts [format "  %-30s %6s MiB (%5s B per input element)  %-24s peer absent" \
                       $label [apply $mib [lindex $ours 0]] [apply $perElement [lindex $ours 0]] $peerLabel]
@@ -107,11 +119,19 @@ namespace eval bench::memory {
     }
 }
 
+if {![file readable /proc/self/status]} {
+    bench::section "set commands: memory added by one call"
+    puts "  no /proc/self/status here: no memory figures"
+    return
+}
+
 bench::section "set commands: memory added by one call, two lists of\
-    [expr {$bench::memory::size / 1000000}]M words, half shared (a fresh process each)"
+    $bench::memory::sizeLabel words, half shared (a fresh process each)"
 bench::memory::row "lunion \$a \$b" lunion "lsort -unique \[concat\]" lsort \
-    "lunion memory vs lsort -unique \[concat\], 10M (peer/ours)"
+    "lunion memory vs lsort -unique \[concat\], $bench::memory::sizeLabel (peer/ours)"
 bench::memory::row "linter \$a \$b" linter "struct::set intersect" intersect \
-    "linter memory vs struct::set intersect, 10M (peer/ours)"
+    "linter memory vs struct::set intersect, $bench::memory::sizeLabel (peer/ours)" \
+    "linter memory vs half of 42.9 B per element before, $bench::memory::sizeLabel"
 bench::memory::row "lminus \$a \$b" lminus "struct::set difference" difference \
-    "lminus memory vs struct::set difference, 10M (peer/ours)"
+    "lminus memory vs struct::set difference, $bench::memory::sizeLabel (peer/ours)" \
+    "lminus memory vs half of 42.9 B per element before, $bench::memory::sizeLabel"

@@ -166,7 +166,6 @@ class Elements {
         std::size_t l = static_cast<std::size_t>(base - starts_.data());
         return lists_[l].data() + (item - *base);
     }
-    Tcl_Obj *operator[](std::size_t item) const noexcept { return *place(item); }
 
   private:
     LocalRoom<std::size_t, 8> starts_;
