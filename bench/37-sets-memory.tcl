@@ -56,9 +56,13 @@ namespace eval bench::memory {
             list $after [llength $r]
         }
         if {$call in {intersect difference}} {
-            package require struct::set
+            if {[catch {package require struct::set}]} {
+                puts [list absent "tcllib's struct::set is not installed"]
+                exit
+            }
             if {[struct::set::Loaded] ne "critcl"} {
-                puts absent
+                puts [list absent "no critcl struct::set for Tcl [info tclversion]\
+                    (only its [struct::set::Loaded] code)"]
                 exit
             }
         } else {
@@ -79,7 +83,8 @@ namespace eval bench::memory {
         puts [list [expr {$after - $before}] $length]
     }
 
-    # {bytes resultLength} added by call in a fresh process, or "absent".
+    # {bytes resultLength} added by call in a fresh process, or
+    # {absent reason}.
     proc added {call} {
         variable size
         variable child
@@ -102,10 +107,10 @@ namespace eval bench::memory {
         if {$beforeLabel ne ""} {
             bench::goal $beforeLabel [expr {$before / 2 / ([lindex $ours 0] / (2.0 * $size))}] 1
         }
-        if {$peer eq "absent"} {
+        if {[lindex $peer 0] eq "absent"} {
             puts [format "  %-30s %6s MiB (%5s B per input element)  %-24s peer absent" \
                       $label [apply $mib [lindex $ours 0]] [apply $perElement [lindex $ours 0]] $peerLabel]
-            bench::absentGoal $goalLabel 1 "no critcl struct::set for Tcl [info tclversion]"
+            bench::absentGoal $goalLabel 1 [lindex $peer 1]
             return
         }
         puts [format "  %-30s %6s MiB (%5s B per input element)  %-24s %6s MiB  peer/ours %5.2f" \
