@@ -437,40 +437,40 @@ class KeyedBatch {
 constexpr std::size_t kKeysAheadMin = std::size_t{1} << 14;
 
 /* Calls step(key, hash) for the key and hash of each element of elems, in
- * order (see KeyedBatch).  The batches overlap in three stages: while one
- * is stepped through, the member keys in the first slots of the next are
- * on their way (for a table of at least kKeysAheadMin members), and the
- * slots of the one after it. */
+ * order (see KeyedBatch).  The batches overlap: while one is stepped
+ * through, the member keys in the first slots of the next are on their way
+ * (for a table of at least kKeysAheadMin members), and the slots of the
+ * two after it, which have arrived when their keys are fetched. */
 template <class Step>
 void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string_view first,
                   const zv::sset::MemberTable &table, std::size_t members, Step step)
 {
     const bool keysAhead = members >= kKeysAheadMin;
-    constexpr std::size_t kBatch = KeyedBatch::kSize;
-    KeyedBatch batches[3];
+    constexpr std::size_t kBatch = KeyedBatch::kSize, kRing = 4;
+    KeyedBatch batches[kRing];
     const std::size_t n = elems.size();
-    auto fillFrom = [&](std::size_t start, KeyedBatch &batch) {
+    auto fillFrom = [&](std::size_t start) {
+        KeyedBatch &batch = batches[(start / kBatch) % kRing];
         batch.fill(elems, start, skip, first);
         batch.fetchSlots(table);
     };
-    if (n == 0) {
-        return;
-    }
-    fillFrom(0, batches[0]);
-    if (kBatch < n) {
-        fillFrom(kBatch, batches[1]);
-    }
-    if (keysAhead) {
-        batches[0].fetchKeys(table);
-    }
-    for (std::size_t start = 0, b = 0; start < n; start += kBatch, b = b == 2 ? 0 : b + 1) {
-        if (start + 2 * kBatch < n) {
-            fillFrom(start + 2 * kBatch, batches[b == 0 ? 2 : b - 1]);
+    auto fetchKeysFrom = [&](std::size_t start) {
+        if (keysAhead) {
+            batches[(start / kBatch) % kRing].fetchKeys(table);
         }
-        if (keysAhead && start + kBatch < n) {
-            batches[b == 2 ? 0 : b + 1].fetchKeys(table);
+    };
+    for (std::size_t start = 0; start < 3 * kBatch && start < n; start += kBatch) {
+        fillFrom(start);
+    }
+    fetchKeysFrom(0);
+    for (std::size_t start = 0; start < n; start += kBatch) {
+        if (start + 3 * kBatch < n) {
+            fillFrom(start + 3 * kBatch);
         }
-        const KeyedBatch &batch = batches[b];
+        if (start + kBatch < n) {
+            fetchKeysFrom(start + kBatch);
+        }
+        const KeyedBatch &batch = batches[(start / kBatch) % kRing];
         for (std::size_t j = 0; j < batch.size(); ++j) {
             step(batch.key(j), batch.hash(j));
         }
