@@ -270,6 +270,10 @@ class ResultList {
     bool add(std::uint32_t item) noexcept
     {
         Tcl_Obj *const *place = elems_.place(item);
+        if (room_ <= kPiece) {
+            piece_[count_++] = *place;  // one piece, in the cache
+            return true;
+        }
         __builtin_prefetch(place);
         places_[count_++] = place;
         return count_ < kPiece || flush();
@@ -297,17 +301,16 @@ class ResultList {
             return true;
         }
         auto n = static_cast<Tcl_Size>(count_);
-        for (std::size_t j = 0; j < count_; ++j) {
+        count_ = 0;
+        if (room_ <= kPiece) {
+            list_.reset(Tcl_NewListObj(n, piece_));
+            return true;
+        }
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
             piece_[j] = *places_[j];
             __builtin_prefetch(piece_[j], 1);
         }
-        count_ = 0;
         if (!list_) {
-            if (room_ <= kPiece) {
-                list_.reset(Tcl_NewListObj(n, piece_));
-                filled_ = n;
-                return true;
-            }
             list_.reset(Tcl_NewListObj(TclFeatures().listRoom ? static_cast<Tcl_Size>(room_) : 0, nullptr));
         }
         if (Tcl_ListObjReplace(nullptr, list_.get(), filled_, 0, n, piece_) != TCL_OK) {
