@@ -330,8 +330,6 @@ void AddTryLine(Tcl_Interp *interp, Tcl_Obj *command, TryPart part)
     }
 }
 
-/* Evaluates one script of a call of [try] on this C stack, adding its line
- * to errorInfo after an error. */
 /* After a script of [try] (part) completed with code: an error gets the
  * line of where it happened, and true when the completion must pass on
  * untouched (see Untrappable). */
@@ -356,6 +354,8 @@ bool CallBuiltin(Tcl_Interp *interp, const char *name, int objc, Tcl_Obj *const 
     return true;
 }
 
+/* Evaluates one script of a call of [try] on this C stack, adding its line
+ * to errorInfo after an error. */
 int EvalTryScript(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *script, TryPart part)
 {
     int code = Tcl_EvalObjEx(interp, script, 0);
@@ -488,15 +488,6 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code);
 int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code);
 int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int code);
 
-ClientData CodeSlot(int code)
-{
-    return AsClientData(code);
-}
-int CodeFromSlot(ClientData slot)
-{
-    return IntFromClientData(slot);
-}
-
 /* Schedules the finally script, if any, after the body or clause
  * completed with code; completes the call otherwise.  command is the
  * call's command word. */
@@ -510,7 +501,7 @@ int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *finally, int cod
         saved = NewCallState<SavedError>();
         SaveAcrossFinally(interp, code, *saved);
     }
-    Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, command, nullptr);
+    Tcl_NRAddCallback(interp, TryNRAfterFinally, AsClientData(code), saved, command, nullptr);
     return Tcl_NREvalObj(interp, finally, 0);
 }
 
@@ -520,7 +511,7 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     call.objv = static_cast<Tcl_Obj *const *>(data[0]);
     call.catchAll = static_cast<Tcl_Obj *>(data[1]);
     call.finally = static_cast<Tcl_Obj *>(data[2]);
-    call.clauses = CodeFromSlot(data[3]);
+    call.clauses = IntFromClientData(data[3]);
     Tcl_Obj *command = call.objv[0];
     if (PassesOn(interp, command, TryPart::Body, code)) {
         return TCL_ERROR;
@@ -545,7 +536,7 @@ int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
 
 int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
 {
-    int code = CodeFromSlot(data[0]);
+    int code = IntFromClientData(data[0]);
     auto *saved = static_cast<SavedError *>(data[1]);
     if (finallyCode == TCL_ERROR) {
         AddTryLine(interp, static_cast<Tcl_Obj *>(data[2]), TryPart::Finally);
@@ -583,7 +574,7 @@ int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
         return TCL_ERROR;
     }
     Tcl_NRAddCallback(interp, TryNRAfterBody, const_cast<Tcl_Obj **>(objv), call.catchAll, call.finally,
-                      CodeSlot(call.clauses));
+                      AsClientData(call.clauses));
     return Tcl_NREvalObj(interp, objv[1], 0);
 #else
     return TryObjCmd(clientData, interp, objc, objv);

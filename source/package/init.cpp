@@ -16,7 +16,7 @@ namespace {
 struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
-    int clientData;
+    int clientData = 0;
     /* Whether a command of the same name that the interpreter already has
      * is kept (as ::zoVormel::builtin::NAME), for commands that hand some
      * calls on to it. */
@@ -56,34 +56,38 @@ constexpr std::array kMathFuncs{
 };
 
 constexpr std::array kCommands{
-    CommandRow{"throw", ThrowObjCmd, 0, true, nullptr, true},
-    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd, true},
-    CommandRow{"complete", CompleteObjCmd, 0},
-    CommandRow{"decode", DecodeObjCmd, 0},
-    CommandRow{"linlist", LinlistObjCmd, 0},
-    CommandRow{"ldelete", LdeleteObjCmd, 0},
-    CommandRow{"lextend", LextendObjCmd, 0},
-    CommandRow{"lshrink", LshrinkObjCmd, 0},
-    CommandRow{"lchange", LchangeObjCmd, 0},
-    CommandRow{"lnext", LnextPrevObjCmd, 1},
-    CommandRow{"lprev", LnextPrevObjCmd, 0},
-    CommandRow{"lassign", LassignObjCmd, 0},
-    CommandRow{"leval", LevalObjCmd, 0},
-    CommandRow{"lstat", LstatObjCmd, 0},
-    CommandRow{"lunion", LunionObjCmd, 0},
-    CommandRow{"linter", LinterMinusObjCmd, 1},
-    CommandRow{"lminus", LinterMinusObjCmd, 0},
-    CommandRow{"lmirror", LmirrorObjCmd, 0},
-    CommandRow{"loop", LoopObjCmd, 0, false, LoopNRObjCmd},
-    CommandRow{"do", DoObjCmd, 0, false, DoNRObjCmd},
-    CommandRow{"fincr", FincrObjCmd, 0},
-    CommandRow{"options", OptionsObjCmd, 0},
-    CommandRow{"hexdump", HexdumpObjCmd, 0},
-    CommandRow{"encrypt", EncryptObjCmd, 0},
-    CommandRow{"decrypt", DecryptObjCmd, 0},
-    CommandRow{"checksum", ChecksumObjCmd, 0},
-    CommandRow{"hash", HashObjCmd, 0},
-    CommandRow{"/#", CommentObjCmd, 0},
+    CommandRow{.name = "throw", .proc = ThrowObjCmd, .stash = true, .builtinAsClientData = true},
+    CommandRow{.name = "try", .proc = TryObjCmd, .stash = true, .nreProc = TryNRObjCmd, .builtinAsClientData = true},
+    CommandRow{.name = "complete", .proc = CompleteObjCmd},
+    CommandRow{.name = "decode", .proc = DecodeObjCmd},
+    CommandRow{.name = "linlist", .proc = LinlistObjCmd},
+    CommandRow{.name = "ldelete", .proc = LdeleteObjCmd},
+    CommandRow{.name = "lextend", .proc = LextendObjCmd},
+    CommandRow{.name = "lshrink", .proc = LshrinkObjCmd},
+    CommandRow{.name = "lchange", .proc = LchangeObjCmd},
+    // Client data 1: lnext, the element after the one found; 0: lprev, the
+    // element before it.
+    CommandRow{.name = "lnext", .proc = LnextPrevObjCmd, .clientData = 1},
+    CommandRow{.name = "lprev", .proc = LnextPrevObjCmd},
+    CommandRow{.name = "lassign", .proc = LassignObjCmd},
+    CommandRow{.name = "leval", .proc = LevalObjCmd},
+    CommandRow{.name = "lstat", .proc = LstatObjCmd},
+    CommandRow{.name = "lunion", .proc = LunionObjCmd},
+    // Client data 1: linter, the elements of the first list found in every
+    // further list; 0: lminus, those found in none.
+    CommandRow{.name = "linter", .proc = LinterMinusObjCmd, .clientData = 1},
+    CommandRow{.name = "lminus", .proc = LinterMinusObjCmd},
+    CommandRow{.name = "lmirror", .proc = LmirrorObjCmd},
+    CommandRow{.name = "loop", .proc = LoopObjCmd, .nreProc = LoopNRObjCmd},
+    CommandRow{.name = "do", .proc = DoObjCmd, .nreProc = DoNRObjCmd},
+    CommandRow{.name = "fincr", .proc = FincrObjCmd},
+    CommandRow{.name = "options", .proc = OptionsObjCmd},
+    CommandRow{.name = "hexdump", .proc = HexdumpObjCmd},
+    CommandRow{.name = "encrypt", .proc = EncryptObjCmd},
+    CommandRow{.name = "decrypt", .proc = DecryptObjCmd},
+    CommandRow{.name = "checksum", .proc = ChecksumObjCmd},
+    CommandRow{.name = "hash", .proc = HashObjCmd},
+    CommandRow{.name = "/#", .proc = CommentObjCmd},
 };
 
 /* Registers one expr function.  From Tcl 8.5 on an expr function is the
