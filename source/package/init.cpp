@@ -9,6 +9,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -17,19 +18,14 @@ struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
     int clientData = 0;
-    /* Whether a command of the same name that the interpreter already has
-     * is kept (as ::zoVormel::builtin::NAME), for commands that hand some
-     * calls on to it. */
-    bool stash = false;
-    /* The non-recursive entry point, for commands that evaluate scripts or
-     * hand calls on to a command, so that those may yield inside a
-     * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
-     * interpreters get proc alone. */
+    /* The non-recursive entry point, for commands that evaluate scripts, so
+     * that those may yield inside a coroutine; nullptr otherwise.  Used
+     * from Tcl 8.6 on; older interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
-    /* The client data is 1 where the interpreter's Tcl has its own [try]
-     * and [throw] to hand the shared forms to (Registration::
-     * builtinTryThrow), 0 elsewhere, instead of clientData. */
-    bool builtinAsClientData = false;
+    /* For the names Tcl has commands of its own for (8.6 and later): the
+     * procedure installed on Tcl's command, which then keeps the global
+     * name (see KeepTclCommand); nullptr for the rest. */
+    Tcl_ObjCmdProc *besideTcl = nullptr;
 };
 
 /* One row of the math-function table: the script name and the function,
@@ -55,9 +51,11 @@ constexpr std::array kMathFuncs{
     MathFuncRow{"e", Function::E},
 };
 
+/* Every command is ::zoVormel::NAME, always the library's own, and NAME in
+ * the global namespace as well. */
 constexpr std::array kCommands{
-    CommandRow{.name = "throw", .proc = ThrowObjCmd, .stash = true, .builtinAsClientData = true},
-    CommandRow{.name = "try", .proc = TryObjCmd, .stash = true, .nreProc = TryNRObjCmd, .builtinAsClientData = true},
+    CommandRow{.name = "throw", .proc = ThrowObjCmd, .besideTcl = ThrowBesideTclObjCmd},
+    CommandRow{.name = "try", .proc = TryObjCmd, .nreProc = TryNRObjCmd, .besideTcl = TryBesideTclObjCmd},
     CommandRow{.name = "complete", .proc = CompleteObjCmd},
     CommandRow{.name = "decode", .proc = DecodeObjCmd},
     CommandRow{.name = "linlist", .proc = LinlistObjCmd},
@@ -137,10 +135,10 @@ const zv::version::Features &TclFeatures() noexcept
 
 namespace {
 /* Evaluates the words as one command at global level. */
-int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string_view> words)
+int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string> words)
 {
     ObjRef command(Tcl_NewListObj(0, nullptr));
-    for (auto word : words) {
+    for (const auto &word : words) {
         Tcl_ListObjAppendElement(nullptr, command.get(),
                                  Tcl_NewStringObj(word.data(), static_cast<Tcl_Size>(word.size())));
     }
@@ -148,27 +146,88 @@ int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string_view> words)
 }
 }  // namespace
 
-int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName)
+namespace {
+/* A global variable's value, set again (or unset, when it did not exist)
+ * as the holder goes. */
+class SavedGlobal {
+  public:
+    SavedGlobal(Tcl_Interp *interp, const char *name)
+        : interp_(interp), name_(name), value_(Tcl_GetVar2Ex(interp, name, nullptr, TCL_GLOBAL_ONLY))
+    {
+    }
+    SavedGlobal(const SavedGlobal &) = delete;
+    SavedGlobal &operator=(const SavedGlobal &) = delete;
+    ~SavedGlobal()
+    {
+        if (value_) {
+            Tcl_SetVar2Ex(interp_, name_, nullptr, value_.get(), TCL_GLOBAL_ONLY);
+        } else {
+            Tcl_UnsetVar2(interp_, name_, nullptr, TCL_GLOBAL_ONLY);
+        }
+    }
+
+  private:
+    Tcl_Interp *interp_;
+    const char *name_;
+    ObjRef value_;
+};
+
+/*
+ * Keeps Tcl's own command NAME (the interpreter's global one) under the
+ * global name and has it call proc, for the calls Tcl's compiler does not
+ * compile.  Tcl's command moves to ::zoVormel::builtin::NAME, where it stays
+ * whole (its non-recursive entry too, for calls handed on to it), and the
+ * global name becomes an import of it: Tcl gives an imported command the
+ * compile procedure of its origin, so every call that the compiler knows is
+ * compiled as in an interpreter without the library; the import's
+ * procedure is then proc, its client data (Tcl's own, which Tcl reads to
+ * follow the import) untouched.  Returns false, with nothing changed that
+ * matters, when there is no such command or it cannot be moved; true also
+ * when an earlier load did this already.  The caller's result is kept as
+ * it was.
+ */
+bool KeepTclCommand(Tcl_Interp *interp, const char *name, Tcl_ObjCmdProc *proc)
 {
+    CommandName global("::", name);
+    Tcl_Command token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
     Tcl_CmdInfo info;
-    if (Tcl_GetCommandInfo(interp, stashName, &info)) {
-        return 1;
+    if (token == nullptr || !Tcl_GetCommandInfoFromToken(token, &info)) {
+        return false;
     }
-    if (!Tcl_GetCommandInfo(interp, name, &info)) {
-        return 0;
+    if (info.objProc == proc) {
+        return true;
     }
-    // Tcl has no public rename call, so [rename] does it; the namespace of
-    // the stash must exist first.  The caller's result is kept as it was.
-    std::string_view stash(stashName);
-    auto cut = stash.rfind("::");
+    // Tcl has no public calls to rename or import a command that reach
+    // back to Tcl 8.3, so [rename] and [namespace import] do it.
+    BuiltinName kept(name);
     ObjRef savedResult(Tcl_GetObjResult(interp));
-    int code = EvalWords(interp, {"::namespace", "eval", stash.substr(0, cut == stash.npos ? 0 : cut), ""});
+    // [namespace import] first runs Tcl's auto_import, which reads the
+    // auto_path's indexes and leaves errorCode and errorInfo set where one
+    // is missing: the interpreter keeps those as they were.
+    SavedGlobal errorCode(interp, "errorCode");
+    SavedGlobal errorInfo(interp, "errorInfo");
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
     if (code == TCL_OK) {
-        code = EvalWords(interp, {"::rename", name, stash});
+        code = EvalWords(interp, {"::rename", global.c_str(), kept.c_str()});
+    }
+    if (code == TCL_OK) {
+        code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin",
+                                  std::string("::namespace export ") + name});
+    }
+    if (code == TCL_OK) {
+        code = EvalWords(interp, {"::namespace", "eval", "::", std::string("::namespace import ") + kept.c_str()});
     }
     Tcl_SetObjResult(interp, savedResult.get());
-    return code == TCL_OK && Tcl_GetCommandInfo(interp, stashName, &info);
+    token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
+    if (code != TCL_OK || token == nullptr || !Tcl_GetCommandInfoFromToken(token, &info)) {
+        return false;
+    }
+    // Tcl 9 calls objProc on a command not made by Tcl_CreateObjCommand2
+    // (objProc2 stays Tcl's own wrapper of it).
+    info.objProc = proc;
+    return Tcl_SetCommandInfoFromToken(token, &info) != 0;
 }
+}  // namespace
 
 /*
  * /# ?word ...?
@@ -181,6 +240,42 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 }
 
 namespace {
+
+/* Creates the library's command of a row under name. */
+void CreateCommand(Tcl_Interp *interp, const char *name, const CommandRow &row,
+                   const zv::version::Registration &registration)
+{
+    ClientData clientData = AsClientData(row.clientData);
+#if ZOVORMEL_HAVE_NR
+    if (row.nreProc && registration.nonRecursive) {
+        Tcl_NRCreateCommand(interp, name, row.proc, row.nreProc, clientData, nullptr);
+        return;
+    }
+#else
+    (void)registration;
+#endif
+    Tcl_CreateObjCommand(interp, name, row.proc, clientData, nullptr);
+}
+
+/* Exports the commands named from ::zoVormel, for [namespace import]. */
+int ExportAll(Tcl_Interp *interp, Tcl_Obj *names)
+{
+    ObjRef command(Tcl_NewListObj(0, nullptr));
+    for (const char *word : {"::namespace", "eval", "::zoVormel"}) {
+        Tcl_ListObjAppendElement(nullptr, command.get(), Tcl_NewStringObj(word, -1));
+    }
+    ObjRef script(Tcl_NewListObj(0, nullptr));
+    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("::namespace", -1));
+    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("export", -1));
+    Tcl_ListObjAppendList(nullptr, script.get(), names);
+    Tcl_ListObjAppendElement(nullptr, command.get(), script.get());
+    ObjRef savedResult(Tcl_GetObjResult(interp));
+    int code = Tcl_EvalObjEx(interp, command.get(), TCL_EVAL_GLOBAL);
+    if (code == TCL_OK) {
+        Tcl_SetObjResult(interp, savedResult.get());
+    }
+    return code;
+}
 
 #if TCL_MAJOR_VERSION < 9
 /* The head of the interpreter's record as the stub library reads it: in
@@ -257,25 +352,25 @@ int Zovormel_Init(Tcl_Interp *interp)
     for (const auto &row : kMathFuncs) {
         RegisterMathFunc(interp, row, registration);
     }
+    ObjRef exported(Tcl_NewListObj(0, nullptr));
     for (const auto &row : kCommands) {
+        CommandName own("::zoVormel::", row.name);
+        CreateCommand(interp, own.c_str(), row, registration);
+        Tcl_ListObjAppendElement(nullptr, exported.get(), Tcl_NewStringObj(row.name, -1));
         // Tcl 8.5 and later have an lassign of their own, which also empties
         // the names beyond the list's elements; Tcl's library and tcltest
         // rely on that, so it stays.
         if (row.proc == LassignObjCmd && registration.ownLassign) {
             continue;
         }
-        ClientData clientData =
-            AsClientData(row.builtinAsClientData ? (registration.builtinTryThrow ? 1 : 0) : row.clientData);
-        if (row.stash) {
-            StashCommand(interp, row.name, BuiltinName(row.name).c_str());
-        }
-#if ZOVORMEL_HAVE_NR
-        if (row.nreProc && registration.nonRecursive) {
-            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, clientData, nullptr);
+        if (row.besideTcl && registration.builtinTryThrow && KeepTclCommand(interp, row.name, row.besideTcl)) {
             continue;
         }
-#endif
-        Tcl_CreateObjCommand(interp, row.name, row.proc, clientData, nullptr);
+        CommandName global("::", row.name);
+        CreateCommand(interp, global.c_str(), row, registration);
+    }
+    if (ExportAll(interp, exported.get()) != TCL_OK) {
+        return TCL_ERROR;
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
 }
