@@ -47,6 +47,7 @@ testConstraint bigMemory [expr {[zvAvailableMemory] >= 16 * 2**30 && [zvCores] >
     && !([info exists ::env(LD_PRELOAD)] && [string match *asan* $::env(LD_PRELOAD)])}]
 
 source [file join [file dirname [info script]] module.tcl]
+source [file join [file dirname [info script]] outcomes.tcl]
 
 namespace eval zvtest {
     variable library
@@ -158,63 +159,20 @@ namespace eval zvtest {
         unknown         {nosuchcommand}                                                 {}
     }
 
-    # What a script leaves, in a procedure body (place "proc") or at the top
-    # level ("top"): code, result, -code, -level, -errorcode and the first
-    # line of errorInfo (Tcl's commands add lines of their own after it).
-    variable codeOutcome {
-        proc outcome {place script} {
-            if {$place eq "proc"} {
-                proc p {} $script
-                set code [catch p result options]
-            } else {
-                set code [catch [list uplevel #0 $script] result options]
-            }
-            set errorCode -
-            set firstLine -
-            if {[dict exists $options -errorcode]} {
-                set errorCode [dict get $options -errorcode]
-            }
-            if {[dict exists $options -errorinfo]} {
-                set firstLine [lindex [split [dict get $options -errorinfo] \n] 0]
-            }
-            list $code $result [dict get $options -code] [dict get $options -level] $errorCode $firstLine
-        }
-    }
-
     # Runs every row through libForm and tclForm (scripts in which %C stands
     # for the callback) in both places and returns the rows whose outcomes
     # differ beyond what the library's rules make them differ (empty when
-    # none).  flags:
-    #   ok     results of a normal completion (code 0) are compared; without
-    #          it only the code is (the loops keep the result of their last
-    #          pass, and try with finally gives the finally script's)
-    #   fin    a finally script {set f fin} follows: a completion other than
-    #          ok or an error, and not a return that raises an error where it
-    #          lands, carries the finally script's result "fin"
-    #   leval  a callback that itself breaks or continues is an error with
-    #          Tcl's message for that code outside a loop
+    # none; flags as for zvOutcomes::expect).
     proc compareCodes {libForm tclForm flags} {
         variable codeRows
-        variable codeOutcome
         set i [child]
-        interp eval $i $codeOutcome
+        interp eval $i $::zvOutcomes::outcome
         set differ {}
         foreach {name callback loopCode} $codeRows {
             foreach place {proc top} {
                 set lib [interp eval $i [list outcome $place [string map [list %C $callback] $libForm]]]
                 set want [interp eval $i [list outcome $place [string map [list %C $callback] $tclForm]]]
-                if {"leval" in $flags && $loopCode ne ""} {
-                    set message "invoked \"$loopCode\" outside of a loop"
-                    set want [list 1 $message 1 0 {TCL RESULT UNEXPECTED} $message]
-                }
-                lassign $want code - returnCode
-                if {"fin" in $flags && $code ni {0 1} && $returnCode != 1} {
-                    lset want 1 fin
-                }
-                if {$code == 0 && "ok" ni $flags} {
-                    lset want 1 *
-                    lset lib 1 *
-                }
+                lassign [zvOutcomes::expect $lib $want $flags $loopCode] lib want
                 if {$lib ne $want} {
                     lappend differ "$name in $place: [list $lib] where Tcl gives [list $want]"
                 }
