@@ -188,6 +188,32 @@ class SavedGlobal {
  */
 bool KeepTclCommand(Tcl_Interp *interp, const char *name, Tcl_ObjCmdProc *proc)
 {
+#if !ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    // Headers this old lack the calls to reach a command by its token: a
+    // module built with them moves Tcl's command aside as above and makes
+    // the global name a command of its own with proc, which Tcl does not
+    // compile but which hands Tcl's syntax on just the same.
+    CommandName global("::", name);
+    Tcl_CmdInfo info;
+    if (!Tcl_GetCommandInfo(interp, global.c_str(), &info)) {
+        return false;
+    }
+    if (info.objProc == proc) {
+        return true;
+    }
+    BuiltinName kept(name);
+    ObjRef savedResult(Tcl_GetObjResult(interp));
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
+    if (code == TCL_OK) {
+        code = EvalWords(interp, {"::rename", global.c_str(), kept.c_str()});
+    }
+    Tcl_SetObjResult(interp, savedResult.get());
+    if (code != TCL_OK) {
+        return false;
+    }
+    Tcl_CreateObjCommand(interp, global.c_str(), proc, nullptr, nullptr);
+    return true;
+#else
     CommandName global("::", name);
     Tcl_Command token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
     Tcl_CmdInfo info;
@@ -226,6 +252,7 @@ bool KeepTclCommand(Tcl_Interp *interp, const char *name, Tcl_ObjCmdProc *proc)
     // (objProc2 stays Tcl's own wrapper of it).
     info.objProc = proc;
     return Tcl_SetCommandInfoFromToken(token, &info) != 0;
+#endif
 }
 }  // namespace
 
