@@ -147,30 +147,19 @@ int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string> words)
 }  // namespace
 
 namespace {
-/* A global variable's value, set again (or unset, when it did not exist)
- * as the holder goes. */
-class SavedGlobal {
-  public:
-    SavedGlobal(Tcl_Interp *interp, const char *name)
-        : interp_(interp), name_(name), value_(Tcl_GetVar2Ex(interp, name, nullptr, TCL_GLOBAL_ONLY))
-    {
+/* Moves the interpreter's command global to kept; false when it cannot.
+ * Tcl has no public call to rename a command, so [rename] does it, once
+ * the namespace of kept exists.  The caller's result is kept as it was. */
+bool MoveAside(Tcl_Interp *interp, const char *global, const char *kept)
+{
+    ObjRef savedResult(Tcl_GetObjResult(interp));
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
+    if (code == TCL_OK) {
+        code = EvalWords(interp, {"::rename", global, kept});
     }
-    SavedGlobal(const SavedGlobal &) = delete;
-    SavedGlobal &operator=(const SavedGlobal &) = delete;
-    ~SavedGlobal()
-    {
-        if (value_) {
-            Tcl_SetVar2Ex(interp_, name_, nullptr, value_.get(), TCL_GLOBAL_ONLY);
-        } else {
-            Tcl_UnsetVar2(interp_, name_, nullptr, TCL_GLOBAL_ONLY);
-        }
-    }
-
-  private:
-    Tcl_Interp *interp_;
-    const char *name_;
-    ObjRef value_;
-};
+    Tcl_SetObjResult(interp, savedResult.get());
+    return code == TCL_OK;
+}
 
 /*
  * Keeps Tcl's own command NAME (the interpreter's global one) under the
@@ -181,67 +170,58 @@ class SavedGlobal {
  * compile procedure of its origin, so every call that the compiler knows is
  * compiled as in an interpreter without the library; the import's
  * procedure is then proc, its client data (Tcl's own, which Tcl reads to
- * follow the import) untouched.  Returns false, with nothing changed that
- * matters, when there is no such command or it cannot be moved; true also
- * when an earlier load did this already.  The caller's result is kept as
- * it was.
+ * follow the import) untouched.  Returns true also when an earlier load did
+ * this already, false when there is no such command or it could not be
+ * kept so (the caller then makes the library's own under the name).  The
+ * caller's result is kept as it was.
  */
 bool KeepTclCommand(Tcl_Interp *interp, const char *name, Tcl_ObjCmdProc *proc)
 {
-#if !ZOVORMEL_HEADERS_AT_LEAST(8, 5)
-    // Headers this old lack the calls to reach a command by its token: a
-    // module built with them moves Tcl's command aside as above and makes
-    // the global name a command of its own with proc, which Tcl does not
-    // compile but which hands Tcl's syntax on just the same.
     CommandName global("::", name);
+    BuiltinName kept(name);
     Tcl_CmdInfo info;
+#if !ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    // Headers this old lack the calls that reach a command by its token: a
+    // module built with them moves Tcl's command aside all the same and
+    // makes the global name a command of its own with proc, which Tcl does
+    // not compile but which hands Tcl's syntax on just the same.
     if (!Tcl_GetCommandInfo(interp, global.c_str(), &info)) {
         return false;
     }
     if (info.objProc == proc) {
         return true;
     }
-    BuiltinName kept(name);
-    ObjRef savedResult(Tcl_GetObjResult(interp));
-    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
-    if (code == TCL_OK) {
-        code = EvalWords(interp, {"::rename", global.c_str(), kept.c_str()});
-    }
-    Tcl_SetObjResult(interp, savedResult.get());
-    if (code != TCL_OK) {
+    if (!MoveAside(interp, global.c_str(), kept.c_str())) {
         return false;
     }
     Tcl_CreateObjCommand(interp, global.c_str(), proc, nullptr, nullptr);
     return true;
 #else
-    CommandName global("::", name);
     Tcl_Command token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
-    Tcl_CmdInfo info;
     if (token == nullptr || !Tcl_GetCommandInfoFromToken(token, &info)) {
         return false;
     }
     if (info.objProc == proc) {
         return true;
     }
-    // Tcl has no public calls to rename or import a command that reach
-    // back to Tcl 8.3, so [rename] and [namespace import] do it.
-    BuiltinName kept(name);
+    if (!MoveAside(interp, global.c_str(), kept.c_str())) {
+        return false;
+    }
+    // [namespace import] first runs Tcl's auto_import, which would read
+    // every index of the auto_path for a name that no index holds (and
+    // leave errorCode and errorInfo set where one is missing, and the
+    // interpreter in a state a later [encoding system] sees): it is moved
+    // aside while the import is made.
     ObjRef savedResult(Tcl_GetObjResult(interp));
-    // [namespace import] first runs Tcl's auto_import, which reads the
-    // auto_path's indexes and leaves errorCode and errorInfo set where one
-    // is missing: the interpreter keeps those as they were.
-    SavedGlobal errorCode(interp, "errorCode");
-    SavedGlobal errorInfo(interp, "errorInfo");
-    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
-    if (code == TCL_OK) {
-        code = EvalWords(interp, {"::rename", global.c_str(), kept.c_str()});
-    }
-    if (code == TCL_OK) {
-        code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin",
+    const bool autoImport = Tcl_FindCommand(interp, "::auto_import", nullptr, TCL_GLOBAL_ONLY) != nullptr &&
+                            MoveAside(interp, "::auto_import", BuiltinName("auto_import").c_str());
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin",
                                   std::string("::namespace export ") + name});
-    }
     if (code == TCL_OK) {
         code = EvalWords(interp, {"::namespace", "eval", "::", std::string("::namespace import ") + kept.c_str()});
+    }
+    if (autoImport) {
+        EvalWords(interp, {"::rename", BuiltinName("auto_import").c_str(), "::auto_import"});
     }
     Tcl_SetObjResult(interp, savedResult.get());
     token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
