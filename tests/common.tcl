@@ -21,10 +21,14 @@ namespace import ::tcltest::*
 #   claims       a child interpreter can claim an older Tcl before the
 #                library is loaded (olderChild): in Tcl 9 the stub library
 #                asks the package "tcl", which no child can make older than
-#                the 9.0 the module asks for.
+#                the 9.0 the module asks for; and the claim needs faketcl;
+#   faketcl      the test helper library libzvfaketcl of the build is there
+#                (set below; an installed copy has none);
+#   buildFolder  the module is the one of a build folder, whose module.txt
+#                names the builds' files (not when the tests run against an
+#                installed copy: tests/all.tcl -installed).
 testConstraint tcl8 [expr {[package vcompare [info tclversion] 9.0] < 0}]
 testConstraint tcl9 [expr {[package vcompare [info tclversion] 9.0] >= 0}]
-testConstraint claims [testConstraint tcl8]
 
 # bigMemory: the tests of lengths past 2^31 (lengths.test) need some 5 GiB
 # and a few seconds of four cores each; they run only where at least 16 GiB
@@ -49,9 +53,23 @@ testConstraint bigMemory [expr {[zvAvailableMemory] >= 16 * 2**30 && [zvCores] >
 source [file join [file dirname [info script]] module.tcl]
 source [file join [file dirname [info script]] outcomes.tcl]
 
+testConstraint buildFolder [expr {![zvInstalled]}]
+
 namespace eval zvtest {
+    # The module file and its package version: of the build folder, or of
+    # the installed copy that [package require zoVormel] finds.
     variable library
-    set library [zvLibrary]
+    variable version
+    if {[zvInstalled]} {
+        lassign [zvInstalledModule] library version
+    } else {
+        set library [zvLibrary]
+        # (A module file outside a build folder has no version to compare
+        # with: the tests that compare it fail.)
+        if {[catch {zvModuleBeside $library version} version]} {
+            set version {}
+        }
+    }
 
     # The files the tests make (makeFile, makeDirectory) go into a folder of
     # this process under the build folder, or under TMPDIR when the tests
@@ -84,10 +102,17 @@ namespace eval zvtest {
     # has.  A helper module makes the claim: it keeps the stubs table as the
     # package's client data (a [package provide] from a script would leave
     # none, and the library refuses to load where the table is missing).
+    # The build names it (CTest); a build folder has it in tests/; an
+    # installed copy has none, and the tests of claims are skipped.
     variable faketcl [file join [file dirname $library] tests libzvfaketcl.so]
     if {[info exists ::env(ZOVORMEL_FAKETCL_LIBRARY)]} {
         set faketcl $::env(ZOVORMEL_FAKETCL_LIBRARY)
+        if {![file exists $faketcl]} {
+            error "no test helper library $faketcl (ZOVORMEL_FAKETCL_LIBRARY)"
+        }
     }
+    testConstraint faketcl [expr {![zvInstalled] && [file exists $faketcl]}]
+    testConstraint claims [expr {[testConstraint tcl8] && [testConstraint faketcl]}]
     proc olderChild {version} {
         variable faketcl
         variable library
