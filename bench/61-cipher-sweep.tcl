@@ -7,7 +7,9 @@
 # Every size is timed once a round, the rounds alternating over all sizes in
 # one process, and each size's figure is the median of its rounds; the
 # pairs worst by those figures are then timed again, the two sizes of a pair
-# alternating, and the worst of these is the row's figure.
+# alternating, each by its best round (what the machine's other work adds
+# to a round is not the size's cost), and the worst of these is the row's
+# figure.  Each measurement runs on a fresh copy of its input.
 
 namespace eval bench::cipherSweep {
     variable key secretkey
@@ -26,8 +28,10 @@ namespace eval bench::cipherSweep {
     }
 
     # Microseconds per call of n calls on data, both commands called from a
-    # loop in a procedure as Tcl code calls them.
+    # loop in a procedure as Tcl code calls them, after one call that is not
+    # timed (it brings the data and the result's storage into the cache).
     proc encryptCalls {key data n} {
+        encrypt $key $data
         set start [clock microseconds]
         for {set i 0} {$i < $n} {incr i} {
             encrypt $key $data
@@ -35,11 +39,26 @@ namespace eval bench::cipherSweep {
         expr {([clock microseconds] - $start) / double($n)}
     }
     proc decryptCalls {key data n} {
+        decrypt $key $data
         set start [clock microseconds]
         for {set i 0} {$i < $n} {incr i} {
             decrypt $key $data
         }
         expr {([clock microseconds] - $start) / double($n)}
+    }
+
+    # A copy of bytes in storage of its own, after a block of a random size
+    # that stays until the next copy: each measurement reads its input from
+    # another place and writes its result to another, so that one placement
+    # of the input against the output (an output address that the processor
+    # takes for that of a load while the store is pending, 4 KiB apart) does
+    # not stand for its size.
+    variable pad {}
+    proc fresh {bytes} {
+        variable pad
+        set pad {}
+        set pad [string repeat x [expr {64 * int(rand() * 64)}]]
+        string range $bytes 0 end
     }
 
     proc median {values} {
@@ -55,38 +74,42 @@ namespace eval bench::cipherSweep {
         foreach n $sizes {
             set text [string range $plain 0 [expr {$n - 1}]]
             set input($n) [expr {$op eq "encrypt" ? $text : [encrypt $key $text]}]
-            # About 100 microseconds a measurement.
+            # About 200 microseconds a measurement.
             set t [${op}Calls $key $input($n) 20]
-            set calls($n) [expr {max(2, int(100 / max($t, 0.01)))}]
+            set calls($n) [expr {max(2, int(200 / max($t, 0.01)))}]
             set times($n) {}
         }
         for {set round 0} {$round < 7} {incr round} {
             foreach n $sizes {
-                lappend times($n) [${op}Calls $key $input($n) $calls($n)]
+                lappend times($n) [${op}Calls $key [fresh $input($n)] $calls($n)]
             }
         }
-        set pairs {}
         foreach s $sizes {
             set cost($s) [median $times($s)]
         }
+        # Each size's worst pair, then the worst of those again, each pair's
+        # sizes alternating (a size that a pause of the machine made dear
+        # in the sweep stands for one pair only).
+        set pairs {}
         foreach s $sizes {
+            set pair {0 0 0}
             foreach t $sizes {
-                if {$t > $s && $t <= $s + 64} {
-                    lappend pairs [list [expr {$cost($s) / $cost($t)}] $s $t]
+                if {$t > $s && $t <= $s + 64 && $cost($s) / $cost($t) > [lindex $pair 0]} {
+                    set pair [list [expr {$cost($s) / $cost($t)}] $s $t]
                 }
             }
+            lappend pairs $pair
         }
-        # The dearest pairs again, each pair's sizes alternating.
         set found {0 0 0}
-        foreach pair [lrange [lsort -real -decreasing -index 0 $pairs] 0 11] {
+        foreach pair [lrange [lsort -real -decreasing -index 0 $pairs] 0 15] {
             lassign $pair -> s t
             set a {}
             set b {}
-            for {set round 0} {$round < 15} {incr round} {
-                lappend a [${op}Calls $key $input($s) $calls($s)]
-                lappend b [${op}Calls $key $input($t) $calls($t)]
+            for {set round 0} {$round < 21} {incr round} {
+                lappend a [${op}Calls $key [fresh $input($s)] $calls($s)]
+                lappend b [${op}Calls $key [fresh $input($t)] $calls($t)]
             }
-            set ratio [expr {[median $a] / [median $b]}]
+            set ratio [expr {[tcl::mathfunc::min {*}$a] / [tcl::mathfunc::min {*}$b]}]
             if {$ratio > [lindex $found 0]} {
                 set found [list $ratio $s $t]
             }
