@@ -9,7 +9,8 @@
 # pairs worst by those figures are then timed again, the two sizes of a pair
 # alternating, each by its best round (what the machine's other work adds
 # to a round is not the size's cost), and the worst of these is the row's
-# figure.  Each measurement runs on a fresh copy of its input.
+# figure.  Each measurement runs on an input of its own.  The goal's
+# figure is 1.1 / that ratio: 1 or more meets it.
 
 namespace eval bench::cipherSweep {
     variable key secretkey
@@ -47,18 +48,23 @@ namespace eval bench::cipherSweep {
         expr {([clock microseconds] - $start) / double($n)}
     }
 
-    # A copy of bytes in storage of its own, after a block of a random size
-    # that stays until the next copy: each measurement reads its input from
+    # The input of a call on n bytes of data (the data, or its ciphertext),
+    # made afresh for each measurement, after a block of a random size that
+    # stays until the next input: each measurement reads its input from
     # another place and writes its result to another, so that one placement
     # of the input against the output (an output address that the processor
-    # takes for that of a load while the store is pending, 4 KiB apart) does
-    # not stand for its size.
+    # takes for that of a pending store's, 4 KiB apart) does not stand for
+    # its size.  No input is kept beyond its measurement.
+    variable plain [string repeat \x5A 65536]
     variable pad {}
-    proc fresh {bytes} {
+    proc input {op n} {
+        variable plain
         variable pad
+        variable key
         set pad {}
         set pad [string repeat x [expr {64 * int(rand() * 64)}]]
-        string range $bytes 0 end
+        set data [string range $plain 0 [expr {$n - 1}]]
+        expr {$op eq "encrypt" ? $data : [encrypt $key $data]}
     }
 
     proc median {values} {
@@ -70,18 +76,15 @@ namespace eval bench::cipherSweep {
     proc worst {op} {
         variable key
         set sizes [sizes]
-        set plain [string repeat \x5A 65536]
         foreach n $sizes {
-            set text [string range $plain 0 [expr {$n - 1}]]
-            set input($n) [expr {$op eq "encrypt" ? $text : [encrypt $key $text]}]
             # About 200 microseconds a measurement.
-            set t [${op}Calls $key $input($n) 20]
+            set t [${op}Calls $key [input $op $n] 20]
             set calls($n) [expr {max(2, int(200 / max($t, 0.01)))}]
             set times($n) {}
         }
         for {set round 0} {$round < 7} {incr round} {
             foreach n $sizes {
-                lappend times($n) [${op}Calls $key [fresh $input($n)] $calls($n)]
+                lappend times($n) [${op}Calls $key [input $op $n] $calls($n)]
             }
         }
         foreach s $sizes {
@@ -100,21 +103,34 @@ namespace eval bench::cipherSweep {
             }
             lappend pairs $pair
         }
+        # A pair above the goal is timed up to twice more, and counts with
+        # the least of its figures: a cliff of the code stays, a busy spell
+        # of the machine does not.
         set found {0 0 0}
         foreach pair [lrange [lsort -real -decreasing -index 0 $pairs] 0 15] {
             lassign $pair -> s t
-            set a {}
-            set b {}
-            for {set round 0} {$round < 21} {incr round} {
-                lappend a [${op}Calls $key [fresh $input($s)] $calls($s)]
-                lappend b [${op}Calls $key [fresh $input($t)] $calls($t)]
+            set ratio Inf
+            for {set try 0} {$try < 3 && $ratio > 1.1} {incr try} {
+                set ratio [expr {min($ratio, [pairRatio $op $s $calls($s) $t $calls($t)])}]
             }
-            set ratio [expr {[tcl::mathfunc::min {*}$a] / [tcl::mathfunc::min {*}$b]}]
             if {$ratio > [lindex $found 0]} {
                 set found [list $ratio $s $t]
             }
         }
         return $found
+    }
+
+    # cost(s) / cost(t) for the data sizes s and t, the two timed
+    # alternately, each by its best round.
+    proc pairRatio {op s callsS t callsT} {
+        variable key
+        set a {}
+        set b {}
+        for {set round 0} {$round < 21} {incr round} {
+            lappend a [${op}Calls $key [input $op $s] $callsS]
+            lappend b [${op}Calls $key [input $op $t] $callsT]
+        }
+        expr {[tcl::mathfunc::min {*}$a] / [tcl::mathfunc::min {*}$b]}
     }
 
     bench::section "cipher: cost against a size up to 64 bytes larger, 8 B to 64 KiB"
