@@ -45,6 +45,9 @@
 
 #define ZV_AVX2 __attribute__((target("avx2")))
 #define ZV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+// A step of rounds is compiled into each place that runs it: left to the
+// compiler, the widest step is called, which costs large frames about 2%.
+#define ZV_STEP __attribute__((always_inline)) inline
 
 namespace zv::xtea {
 
@@ -227,7 +230,7 @@ ZV_AVX2 inline void Store256(std::uint8_t *p, __m256i v, std::size_t blocks, int
 // only the first blocks blocks of them (more than 8 (G - 1)).  With
 // Scalar, the scalar blocks in lanes are ciphered in the same rounds.
 template <int G, bool Encipher, bool Masked, bool Scalar>
-ZV_AVX2 inline void Blocks256(const RoundKeys &keys, const std::uint8_t *src, std::uint8_t *dst, __m256i in,
+ZV_AVX2 ZV_STEP void Blocks256(const RoundKeys &keys, const std::uint8_t *src, std::uint8_t *dst, __m256i in,
                               __m256i out, std::size_t blocks, ScalarBlocks &lanes)
 {
     __m256i y[G], z[G];
@@ -378,7 +381,7 @@ ZV_AVX512 inline void Store512(std::uint8_t *p, __m512i v, std::size_t blocks, i
 // only the first blocks blocks of them (more than 16 (G - 1)).  With
 // Scalar, the scalar blocks in lanes are ciphered in the same rounds.
 template <int G, bool Encipher, bool Masked, bool Scalar>
-ZV_AVX512 inline void Blocks512(const RoundKeys &keys, const std::uint8_t *src, std::uint8_t *dst, __m512i in,
+ZV_AVX512 ZV_STEP void Blocks512(const RoundKeys &keys, const std::uint8_t *src, std::uint8_t *dst, __m512i in,
                                 __m512i out, std::size_t blocks, ScalarBlocks &lanes)
 {
     __m512i y[G], z[G];
