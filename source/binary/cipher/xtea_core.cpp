@@ -222,8 +222,7 @@ std::span<const Kernel *const> kernels() noexcept
 
 const Kernel &selected() noexcept
 {
-    static const Kernel &chosen = cpu::FirstRunnable(kernels());
-    return chosen;
+    return cpu::Selected(kAll);
 }
 
 bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words)
