@@ -28,22 +28,15 @@ namespace eval bench::cipherSweep {
         lsort -integer -unique $sizes
     }
 
-    # Microseconds per call of n calls on data, both commands called from a
-    # loop in a procedure as Tcl code calls them, after one call that is not
-    # timed (it brings the data and the result's storage into the cache).
-    proc encryptCalls {key data n} {
-        encrypt $key $data
+    # Microseconds per call of n calls of op (encrypt or decrypt) on data,
+    # called from a loop in a procedure as Tcl code calls it, after one call
+    # that is not timed (it brings the data and the result's storage into
+    # the cache).
+    proc calls {op key data n} {
+        $op $key $data
         set start [clock microseconds]
         for {set i 0} {$i < $n} {incr i} {
-            encrypt $key $data
-        }
-        expr {([clock microseconds] - $start) / double($n)}
-    }
-    proc decryptCalls {key data n} {
-        decrypt $key $data
-        set start [clock microseconds]
-        for {set i 0} {$i < $n} {incr i} {
-            decrypt $key $data
+            $op $key $data
         }
         expr {([clock microseconds] - $start) / double($n)}
     }
@@ -78,13 +71,13 @@ namespace eval bench::cipherSweep {
         set sizes [sizes]
         foreach n $sizes {
             # About 200 microseconds a measurement.
-            set t [${op}Calls $key [input $op $n] 20]
+            set t [calls $op $key [input $op $n] 20]
             set calls($n) [expr {max(2, int(200 / max($t, 0.01)))}]
             set times($n) {}
         }
         for {set round 0} {$round < 7} {incr round} {
             foreach n $sizes {
-                lappend times($n) [${op}Calls $key [input $op $n] $calls($n)]
+                lappend times($n) [calls $op $key [input $op $n] $calls($n)]
             }
         }
         foreach s $sizes {
@@ -127,8 +120,8 @@ namespace eval bench::cipherSweep {
         set a {}
         set b {}
         for {set round 0} {$round < 21} {incr round} {
-            lappend a [${op}Calls $key [input $op $s] $callsS]
-            lappend b [${op}Calls $key [input $op $t] $callsT]
+            lappend a [calls $op $key [input $op $s] $callsS]
+            lappend b [calls $op $key [input $op $t] $callsT]
         }
         expr {[tcl::mathfunc::min {*}$a] / [tcl::mathfunc::min {*}$b]}
     }
