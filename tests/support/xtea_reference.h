@@ -54,7 +54,7 @@ inline int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m,
     if (m <= 0 || m % 8 != 0) {
         return -1;
     }
-    kernel.decipher(RoundKeys(key), buffer, buffer, static_cast<std::size_t>(m));
+    kernel.decipher(RoundKeys(key), buffer, buffer, static_cast<std::size_t>(m), nullptr);
     const auto length = static_cast<std::int32_t>(zv::byteorder::LoadBigEndian32(buffer));
     if (length < 0 || length > m - 4) {
         return -1;

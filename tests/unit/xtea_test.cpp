@@ -180,8 +180,9 @@ TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)
     for (int n = 0; n <= 140; ++n) {
         lengths.push_back(n);
     }
-    for (int n : {251, 252, 253, 259, 260, 283, 284, 507, 508, 509, 510, 511, 512, 513, 515, 516, 517, 520, 521,
-                  1000, 1020, 1021, 1024, 1025, 1532, 1533, 2043, 4133}) {
+    for (int n : {251, 252, 253, 259, 260, 283, 284, 379, 380, 381, 387, 388, 507, 508, 509, 510, 511, 512, 513, 515,
+                  516, 517, 520, 521, 763, 764, 772, 1000, 1012, 1013, 1020, 1021, 1024, 1025, 1028, 1029, 1036,
+                  1532, 1533, 2043, 2044, 2052, 4133}) {
         lengths.push_back(n);
     }
     std::mt19937 random(11);
@@ -239,43 +240,77 @@ TEST(XteaFrame, DefaultPathAgreesWithCryptoPPAtShortLengths)
 // Every vector kernel against the portable one in both directions, in place
 // and from one buffer to another, on random bytes of random whole-block
 // lengths up to 16 KiB at random offsets (the kernels take any alignment)
-// under random keys.
+// under random keys, with none, one or two extra blocks ciphered in the same
+// call (they join the last step's rounds, or make a few-block frame), those
+// against the reference cipher.
 TEST(XteaFrame, KernelsAgreeWithPortableOnRandomFrames)
 {
     std::mt19937 random(23);
     Bytes buffer(16384 + 16);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 600; ++round) {
         std::uint32_t key[4];
         for (auto &k : key) k = random();
         const zv::xtea::RoundKeys keys(key);
-        const std::size_t size = 8 * (random() % 2049);  // up to 16 KiB
+        // Small frames often: the split between vector steps and the blocks
+        // beside them changes there.
+        const std::size_t size = 8 * (round % 3 == 0 ? random() % 40 : random() % 2049);
         const std::size_t start = random() % 16;
         for (auto &b : buffer) b = static_cast<std::uint8_t>(random());
+        zv::xtea::ExtraBlocks extra;
+        extra.count = random() % (zv::xtea::kMaxExtraBlocks + 1);
+        for (std::size_t l = 0; l < extra.count; ++l) {
+            extra.y[l] = random();
+            extra.z[l] = random();
+        }
         Bytes enciphered(buffer.begin() + static_cast<std::ptrdiff_t>(start),
                          buffer.begin() + static_cast<std::ptrdiff_t>(start + size));
         Bytes deciphered = enciphered;
-        zv::xtea::encipherPortable(keys, enciphered.data(), enciphered.data(), size);
-        zv::xtea::decipherPortable(keys, deciphered.data(), deciphered.data(), size);
+        zv::xtea::encipherPortable(keys, enciphered.data(), enciphered.data(), size, nullptr);
+        zv::xtea::decipherPortable(keys, deciphered.data(), deciphered.data(), size, nullptr);
+        // The extra blocks against the reference cipher itself.
+        zv::xtea::ExtraBlocks extraEnciphered = extra, extraDeciphered = extra;
+        for (std::size_t l = 0; l < extra.count; ++l) {
+            std::uint32_t block[2] = {extra.y[l], extra.z[l]};
+            XteaEncipher(block, key);
+            extraEnciphered.y[l] = block[0];
+            extraEnciphered.z[l] = block[1];
+            block[0] = extra.y[l];
+            block[1] = extra.z[l];
+            XteaDecipher(block, key);
+            extraDeciphered.y[l] = block[0];
+            extraDeciphered.z[l] = block[1];
+        }
+        const auto same = [](const zv::xtea::ExtraBlocks &a, const zv::xtea::ExtraBlocks &b) {
+            return a.count == b.count && std::equal(a.y, a.y + a.count, b.y) && std::equal(a.z, a.z + a.count, b.z);
+        };
         for (const zv::xtea::Kernel *kernel : Kernels()) {
+            const auto where = [&](const char *what) {
+                return std::string(kernel->name) + ", " + what + ", " + std::to_string(size) + " bytes, " +
+                       std::to_string(extra.count) + " extra";
+            };
             Bytes out(size + 1, 0x5A);
-            kernel->encipher(keys, buffer.data() + start, out.data(), size);
-            ASSERT_TRUE(std::equal(enciphered.begin(), enciphered.end(), out.begin())) << kernel->name << ", " << size;
-            ASSERT_EQ(out[size], 0x5A) << kernel->name << ", " << size;
-            kernel->decipher(keys, buffer.data() + start, out.data(), size);
-            ASSERT_TRUE(std::equal(deciphered.begin(), deciphered.end(), out.begin())) << kernel->name << ", " << size;
+            zv::xtea::ExtraBlocks words = extra;
+            kernel->encipher(keys, buffer.data() + start, out.data(), size, &words);
+            ASSERT_TRUE(std::equal(enciphered.begin(), enciphered.end(), out.begin())) << where("encipher");
+            ASSERT_EQ(out[size], 0x5A) << where("encipher");
+            ASSERT_TRUE(same(words, extraEnciphered)) << where("encipher");
+            words = extra;
+            kernel->decipher(keys, buffer.data() + start, out.data(), size, &words);
+            ASSERT_TRUE(std::equal(deciphered.begin(), deciphered.end(), out.begin())) << where("decipher");
+            ASSERT_TRUE(same(words, extraDeciphered)) << where("decipher");
 
             Bytes work = buffer;
-            kernel->encipher(keys, work.data() + start, work.data() + start, size);
+            kernel->encipher(keys, work.data() + start, work.data() + start, size, nullptr);
             ASSERT_TRUE(std::equal(enciphered.begin(), enciphered.end(), work.begin() + static_cast<std::ptrdiff_t>(start)))
-                << kernel->name << ", " << size << " bytes";
+                << where("encipher in place");
             // Nothing outside the blocks is touched.
             ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(start), work.begin()));
             ASSERT_TRUE(std::equal(buffer.begin() + static_cast<std::ptrdiff_t>(start + size), buffer.end(),
                                    work.begin() + static_cast<std::ptrdiff_t>(start + size)));
             work = buffer;
-            kernel->decipher(keys, work.data() + start, work.data() + start, size);
+            kernel->decipher(keys, work.data() + start, work.data() + start, size, nullptr);
             ASSERT_TRUE(std::equal(deciphered.begin(), deciphered.end(), work.begin() + static_cast<std::ptrdiff_t>(start)))
-                << kernel->name << ", " << size << " bytes";
+                << where("decipher in place");
         }
     }
 }

@@ -125,8 +125,7 @@ std::span<const Kernel *const> kernels() noexcept
 
 const Kernel &selected() noexcept
 {
-    static const Kernel &chosen = cpu::FirstRunnable(kernels());
-    return chosen;
+    return cpu::Selected(kAll);
 }
 
 std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept

@@ -18,10 +18,6 @@ using zv::byteorder::StoreLittleEndian32;
 
 using zv::xtea::RoundKeys;
 
-// From this many data bytes on, encrypting reads the data where it is
-// instead of copying it into the frame first.
-constexpr std::size_t kDirectLength = 512;
-
 inline std::uint32_t Mix(std::uint32_t v) noexcept
 {
     return ((v << 4) ^ (v >> 5)) + v;
@@ -82,6 +78,37 @@ void CipherAll(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out,
     for (; offset < size; offset += 8) {
         CipherBlocks<1, Encipher, Load, Store>(keys, in + offset, out + offset);
     }
+}
+
+// Enciphers (or deciphers) the extra blocks in place, side by side.
+template <bool Encipher>
+void CipherExtra(const RoundKeys &s, zv::xtea::ExtraBlocks &extra) noexcept
+{
+    if constexpr (Encipher) {
+        for (int i = 0; i < kCycles; ++i) {
+            for (std::size_t l = 0; l < extra.count; ++l) {
+                extra.y[l] += Mix(extra.z[l]) ^ s.first[i];
+                extra.z[l] += Mix(extra.y[l]) ^ s.second[i];
+            }
+        }
+    } else {
+        for (int i = kCycles - 1; i >= 0; --i) {
+            for (std::size_t l = 0; l < extra.count; ++l) {
+                extra.z[l] -= Mix(extra.y[l]) ^ s.second[i];
+                extra.y[l] -= Mix(extra.z[l]) ^ s.first[i];
+            }
+        }
+    }
+}
+
+// The big-endian word of the n bytes at p (at most 4), zero bytes after them.
+std::uint32_t PartialWord(const std::uint8_t *p, std::size_t n) noexcept
+{
+    std::uint32_t w = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        w = w << 8 | (i < n ? p[i] : 0u);
+    }
+    return w;
 }
 
 // Up to this many bytes a frame (one or two blocks) is enciphered by
@@ -160,14 +187,22 @@ RoundKeys::RoundKeys(const std::uint32_t *key) noexcept
     }
 }
 
-void encipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size)
+void encipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                      ExtraBlocks *extra)
 {
     CipherAll<true, LoadBigEndian32, StoreLittleEndian32>(keys, in, out, size);
+    if (extra != nullptr) {
+        CipherExtra<true>(keys, *extra);
+    }
 }
 
-void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size)
+void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                      ExtraBlocks *extra)
 {
     CipherAll<false, LoadLittleEndian32, StoreBigEndian32>(keys, in, out, size);
+    if (extra != nullptr) {
+        CipherExtra<false>(keys, *extra);
+    }
 }
 
 const Kernel kPortableKernel{"portable", cpu::Everywhere, encipherPortable, decipherPortable};
@@ -187,8 +222,7 @@ std::span<const Kernel *const> kernels() noexcept
 
 const Kernel &selected() noexcept
 {
-    static const Kernel &chosen = cpu::FirstRunnable(kernels());
-    return chosen;
+    return cpu::Selected(kAll);
 }
 
 bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words)
@@ -238,33 +272,30 @@ bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std
     }
     const RoundKeys keys(key);
     const auto count = static_cast<std::size_t>(n);
-    // The length word enters the cipher as the integer n: stored most
-    // significant byte first here, it is read back like every data word.
-    if (count < kDirectLength) {
-        // Short data: the frame assembled, then enciphered in one pass.
-        std::memset(frame, 0, static_cast<std::size_t>(size));
-        StoreBigEndian32(frame, static_cast<std::uint32_t>(n));
-        if (count > 0) {
-            std::memcpy(frame + 4, data, count);
-        }
-        kernel.encipher(keys, frame, frame, static_cast<std::size_t>(size));
-        return true;
-    }
     // Block 0 holds the length word and the first four data bytes; blocks
     // 1 to whole lie within the data (frame offset 8b is data offset
-    // 8b - 4) and are enciphered straight from it; at most one block is
-    // left, the last data bytes and zero fill.
-    std::uint8_t first[8] = {};
-    StoreBigEndian32(first, static_cast<std::uint32_t>(n));
-    std::memcpy(first + 4, data, 4);
-    kernel.encipher(keys, first, frame, 8);
-    const std::size_t whole = (count - 4) / 8;
-    kernel.encipher(keys, data + 4, frame + 8, 8 * whole);
-    const std::size_t done = 8 + 8 * whole;
-    if (done < static_cast<std::size_t>(size)) {
-        std::uint8_t last[8] = {};
-        std::memcpy(last, data + done - 4, count - (done - 4));
-        kernel.encipher(keys, last, frame + done, 8);
+    // 8b - 4); at most one block is left, the last data bytes and zero fill.
+    // The length word enters the cipher as the integer n: stored most
+    // significant byte first here, it is read back like every data word.
+    const std::size_t head = count < 4 ? count : 4;
+    const std::size_t whole = count > 4 ? (count - 4) / 8 : 0;
+    const std::size_t tail = count - head - 8 * whole;
+    ExtraBlocks extra;
+    extra.y[0] = static_cast<std::uint32_t>(n);
+    extra.z[0] = PartialWord(data, head);
+    extra.count = 1;
+    if (tail > 0) {
+        const std::uint8_t *last = data + head + 8 * whole;
+        extra.y[1] = PartialWord(last, tail);
+        extra.z[1] = tail > 4 ? PartialWord(last + 4, tail - 4) : 0;
+        extra.count = 2;
+    }
+    kernel.encipher(keys, whole > 0 ? data + 4 : frame, frame + 8, 8 * whole, &extra);
+    StoreLittleEndian32(frame, extra.y[0]);
+    StoreLittleEndian32(frame + 4, extra.z[0]);
+    if (tail > 0) {
+        StoreLittleEndian32(frame + 8 + 8 * whole, extra.y[1]);
+        StoreLittleEndian32(frame + 12 + 8 * whole, extra.z[1]);
     }
     return true;
 }
@@ -291,16 +322,19 @@ int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int
     if (m <= 0 || m % 8 != 0) {
         return -1;
     }
-    // The first block decides whether the rest is worth deciphering.
+    // Blocks 1 on go straight to data + 4, block 0 (the length word and
+    // the first four data bytes) as an extra block of the same call.
     const RoundKeys keys(key);
-    std::uint8_t first[8];
-    kernel.decipher(keys, ciphertext, first, 8);
-    const auto length = static_cast<std::int32_t>(LoadBigEndian32(first));
+    ExtraBlocks first;
+    first.y[0] = LoadLittleEndian32(ciphertext);
+    first.z[0] = LoadLittleEndian32(ciphertext + 4);
+    first.count = 1;
+    kernel.decipher(keys, ciphertext + 8, data + 4, static_cast<std::size_t>(m) - 8, &first);
+    const auto length = static_cast<std::int32_t>(first.y[0]);
     if (length < 0 || length > m - 4) {
         return -1;
     }
-    std::memcpy(data, first + 4, 4);
-    kernel.decipher(keys, ciphertext + 8, data + 4, static_cast<std::size_t>(m) - 8);
+    StoreBigEndian32(data, first.z[0]);
     return length;
 }
 

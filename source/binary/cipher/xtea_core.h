@@ -37,13 +37,31 @@ struct RoundKeys {
     explicit RoundKeys(const std::uint32_t *key) noexcept;
 };
 
+// Up to this many blocks of a frame that lie elsewhere (the block of the
+// length word, the last block with its zero fill) go with a kernel call.
+inline constexpr std::size_t kMaxExtraBlocks = 2;
+
+// Blocks ciphered in the same call as the frame's others, in place, as
+// their words in the cipher's integer order (block i is y[i] z[i]).  They
+// are made and read in registers: bytes stored just before a wide load of
+// them would hold the load up until the stores reach the cache.
+struct ExtraBlocks {
+    std::uint32_t y[kMaxExtraBlocks] = {};
+    std::uint32_t z[kMaxExtraBlocks] = {};
+    std::size_t count = 0;
+};
+
 // Enciphers or deciphers the size bytes at in (a multiple of 8) as
 // consecutive independent blocks in the frame's word orders, writing them to
-// out: enciphering reads each word most significant byte first and writes
-// it least significant byte first, deciphering the other way round.  out is
-// in itself (in place) or a buffer that does not overlap it.
+// out, and the extra blocks (none for a null pointer) likewise: enciphering
+// reads each word most significant byte first and writes it least
+// significant byte first, deciphering the other way round.  out is in
+// itself (in place) or a buffer that does not overlap it.  The vector
+// kernels cipher the blocks after their last whole step, and the extra
+// ones, in that step's rounds or in one step more, so that no block runs
+// through a chain of rounds of its own.
 using FrameFunction = void (*)(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out,
-                               std::size_t size);
+                               std::size_t size, ExtraBlocks *extra);
 
 // One implementation of both directions (the shape of cpu_core.h).
 struct Kernel {
@@ -55,20 +73,26 @@ struct Kernel {
 
 // Portable: words assembled from bytes, many blocks side by side in plain
 // C++.  The reference for the others.
-void encipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
-void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
+void encipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                      ExtraBlocks *extra);
+void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                      ExtraBlocks *extra);
 extern const Kernel kPortableKernel;
 
 // x86 AVX2, eight blocks per register; call only where haveAvx2() says so.
-void encipherAvx2(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
-void decipherAvx2(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
+void encipherAvx2(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                  ExtraBlocks *extra);
+void decipherAvx2(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                  ExtraBlocks *extra);
 bool haveAvx2() noexcept;
 extern const Kernel kAvx2Kernel;
 
 // x86 AVX-512, sixteen blocks per register; call only where haveAvx512()
 // says so.
-void encipherAvx512(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
-void decipherAvx512(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size);
+void encipherAvx512(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                    ExtraBlocks *extra);
+void decipherAvx512(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out, std::size_t size,
+                    ExtraBlocks *extra);
 bool haveAvx512() noexcept;
 extern const Kernel kAvx512Kernel;
 
@@ -88,21 +112,25 @@ bool KeyWords(const std::uint8_t *key, int keyLength, std::uint32_t *words);
 int FrameSize(std::int64_t n);
 
 // Writes the FrameSize(n) bytes of the ciphertext of data[0..n) to frame.
-// data and frame must not overlap; the data is enciphered straight from
-// where it is.  Returns false, writing nothing, when n
+// data and frame must not overlap.  Returns false, writing nothing, when n
 // has no frame size.
 // The frame is enciphered with the given kernel; by default with the
 // selected one, or, for a frame of one or two blocks, by a plain loop that
-// needs no table of round keys.
+// needs no table of round keys.  The data's whole blocks are enciphered
+// where they are, the block of the length word and the last block with its
+// zero fill as extra blocks of the same call.
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame);
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame,
                   const Kernel &kernel);
 
 // Deciphers the m ciphertext bytes at ciphertext into data, which has room
 // for m - 4 bytes and does not overlap it: returns the data length L, the
-// data then being the first L bytes at data, or -1 (data untouched) when m
-// is not a non-zero multiple of 8 or the deciphered length word is negative
-// or above m - 4 (a wrong key or damaged data).
+// data then being the first L bytes at data, or -1 when m is not a non-zero
+// multiple of 8 (data untouched) or the deciphered length word is negative
+// or above m - 4 (a wrong key or damaged data; data then holds meaningless
+// bytes, except for frames of one or two blocks, which leave it untouched).
+// The block of the length word is deciphered in the same call as the
+// others, not on its own first.
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data);
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data,
                    const Kernel &kernel);

@@ -7,11 +7,11 @@
 // name, whether this processor runs it, and its functions; kernels(), every
 // record built, fastest first, the portable one last; and selected(), the
 // first of them this processor runs, chosen once for the process by
-// FirstRunnable below.  The bench and the tests read names from the records.
+// Selected below.  The bench and the tests read names from the records.
 #ifndef ZOVORMEL_BINARY_CPU_CORE_H
 #define ZOVORMEL_BINARY_CPU_CORE_H
 
-#include <span>
+#include <cstddef>
 
 namespace zv::cpu {
 
@@ -38,17 +38,21 @@ inline bool Everywhere() noexcept
     return true;
 }
 
-// The first kernel of all (fastest first) whose runs() is true; the last
-// one, the portable kernel, runs everywhere.
-template <class Kernel>
-const Kernel &FirstRunnable(std::span<const Kernel *const> all) noexcept
+// The first of all (fastest first) whose runs() is true, found on the
+// first call for its kind of kernel (thread-safe) and kept for the process;
+// the last one, the portable kernel, runs everywhere.
+template <class Kernel, std::size_t N>
+const Kernel &Selected(const Kernel *const (&all)[N]) noexcept
 {
-    for (const Kernel *kernel : all) {
-        if (kernel->runs()) {
-            return *kernel;
+    static const Kernel &chosen = [&all]() noexcept -> const Kernel & {
+        for (const Kernel *kernel : all) {
+            if (kernel->runs()) {
+                return *kernel;
+            }
         }
-    }
-    return *all.back();
+        return *all[N - 1];
+    }();
+    return chosen;
 }
 
 }  // namespace zv::cpu

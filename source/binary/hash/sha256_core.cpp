@@ -145,8 +145,7 @@ std::span<const Kernel *const> kernels() noexcept
 
 const Kernel &selected() noexcept
 {
-    static const Kernel &chosen = cpu::FirstRunnable(kernels());
-    return chosen;
+    return cpu::Selected(kAll);
 }
 
 namespace {

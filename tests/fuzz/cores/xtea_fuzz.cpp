@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::memcpy(other.get(), rest, static_cast<std::size_t>(n));
             std::memcpy(portable.get(), rest, static_cast<std::size_t>(n));
             const zv::xtea::RoundKeys keys(key);
-            kernel->decipher(keys, other.get(), other.get(), static_cast<std::size_t>(n));
-            zv::xtea::decipherPortable(keys, portable.get(), portable.get(), static_cast<std::size_t>(n));
+            kernel->decipher(keys, other.get(), other.get(), static_cast<std::size_t>(n), nullptr);
+            zv::xtea::decipherPortable(keys, portable.get(), portable.get(), static_cast<std::size_t>(n), nullptr);
             if (std::memcmp(other.get(), portable.get(), static_cast<std::size_t>(n)) != 0) {
                 std::abort();
             }
