@@ -19,6 +19,8 @@ SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# TESTFLAGS: tcltest's options for make test and make test-installed.
+TESTFLAGS ?=
 # A make variable as one shell word, exactly as given: pass it
 # $(value NAME), so that a "$" in a path stays a "$".
 shell-word = '$(subst ','\'',$(1))'
@@ -64,19 +66,41 @@ BUILD_FILES = test -f $(1)/CMakeCache.txt && { test -f $(1)/build.ninja || test 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-configure:
-	@$(call CONFIG_NEWER,$(BUILD)) $(call BUILD_FILES,$(BUILD)) || \
-	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
+# BUILD_TYPE=Debug (or RelWithDebInfo, MinSizeRel): the CMake build type
+# of the main build, Release by default (./configure --enable-symbols
+# writes Debug into config.mk).  Given to make (command line or
+# environment), it wins over config.mk, and a build folder configured with
+# another type is configured again with it.
+BUILD_TYPES := Release Debug RelWithDebInfo MinSizeRel
+BUILD_TYPE  ?= Release
+ifneq ($(filter command environment,$(firstword $(origin BUILD_TYPE))),)
+ifneq ($(words $(BUILD_TYPE)) $(filter $(BUILD_TYPES),$(BUILD_TYPE)),1 $(BUILD_TYPE))
+$(error BUILD_TYPE=$(BUILD_TYPE): must be one of $(BUILD_TYPES))
+endif
+TYPE_OPTION = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+TYPE_SAME   = grep -qx 'CMAKE_BUILD_TYPE:[A-Z]*=$(BUILD_TYPE)' $(1)/CMakeCache.txt 2>/dev/null &&
+endif
 
+configure:
+	@$(call CONFIG_NEWER,$(BUILD)) $(call TYPE_SAME,$(BUILD)) $(call BUILD_FILES,$(BUILD)) || \
+	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION) $(TYPE_OPTION)
+
+# Every CTest entry of the build.  With TESTFLAGS (tcltest's options, as
+# for make test-installed below) the tcltest files alone instead, through
+# tests/all.tcl against this build's module, so that -file, -match, -skip
+# and -verbose apply: make test TESTFLAGS='-file hash.test -verbose bpe'.
 test: all
+ifeq ($(strip $(TESTFLAGS)),)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+else
+	ZOVORMEL_BUILD_DIR="$(abspath $(BUILD))" $(TCLSH) tests/all.tcl $(TESTFLAGS)
+endif
 
 # The tcltest files (tests/all.tcl) against the installed copy that
 # [package require zoVormel] finds in TCLSH, no build folder used; with
 # INSTALLED=dir that folder first on auto_path (a DESTDIR stage, say).
 # TESTFLAGS: tcltest's options (-file hash.test, -match ..., -verbose bpe).
 INSTALLED ?=
-TESTFLAGS ?=
 test-installed:
 	$(TCLSH) tests/all.tcl -installed $(if $(INSTALLED),"$(INSTALLED)") $(TESTFLAGS)
 
