@@ -4,10 +4,12 @@
  *   The exception commands: [throw] raises an error with an error code of
  *   the caller's choosing (or raises again the error [try] caught last), and
  *   [try] runs a script with glob-pattern catch clauses on the first element
- *   of errorCode, a catch-all clause and a finally clause.  Tcl's own [try],
- *   when the interpreter had one, is kept aside and answers every call
- *   written in its own syntax ("on" or "trap" clauses), and the form
- *   "try body finally script" that the two syntaxes share.
+ *   of errorCode, a catch-all clause and a finally clause.  Where the
+ *   interpreter has Tcl's own [try] and [throw] (8.6 and later), the global
+ *   names stay Tcl's commands, which Tcl's compiler still compiles, and only
+ *   the calls it does not compile reach the procedures here that stand
+ *   beside them: those written in Tcl's syntax, and the forms both syntaxes
+ *   share, are handed on to Tcl's own command; the rest are the library's.
  */
 #include "internal/zovormel.h"
 
@@ -193,18 +195,18 @@ const char *ErrorClass(Tcl_Interp *interp, ObjRef &holder)
     return Tcl_GetString(holder.get());
 }
 
-/* Whether a [try] call belongs to Tcl's own [try]: one whose second
- * argument is "on" or "trap" is written in its syntax only; and
- * "try body finally script", which both syntaxes share, is Tcl's in the
- * interpreters that have Tcl's own (8.6 and later), so that code written
- * for Tcl keeps the body's result, completion code and error stack there.
- * The command's client data is non-null in those interpreters. */
-bool IsBuiltinSyntax(ClientData clientData, int objc, Tcl_Obj *const objv[])
+/* Whether a call of the global [try] beside Tcl's own belongs to Tcl's:
+ * one whose second argument is "on" or "trap" is written in its syntax
+ * only, and the forms both syntaxes share, "try body" and
+ * "try body finally script", are Tcl's where the interpreter has Tcl's own,
+ * so that code written for Tcl keeps the body's result, completion code and
+ * error stack, whether Tcl compiled the call or not. */
+bool IsTclSyntax(int objc, Tcl_Obj *const objv[])
 {
     if (objc >= 3 && (IsKeyword(objv[2], "on") || IsKeyword(objv[2], "trap"))) {
         return true;
     }
-    return objc == 4 && clientData != nullptr && IsKeyword(objv[2], "finally");
+    return objc == 2 || (objc == 4 && IsKeyword(objv[2], "finally"));
 }
 
 /*
@@ -330,8 +332,6 @@ void AddTryLine(Tcl_Interp *interp, Tcl_Obj *command, TryPart part)
     }
 }
 
-/* Evaluates one script of a call of [try] on this C stack, adding its line
- * to errorInfo after an error. */
 /* After a script of [try] (part) completed with code: an error gets the
  * line of where it happened, and true when the completion must pass on
  * untouched (see Untrappable). */
@@ -344,7 +344,7 @@ bool PassesOn(Tcl_Interp *interp, Tcl_Obj *command, TryPart part, int code)
 }
 
 /* Hands a call unchanged to Tcl's own command of that name, kept where the
- * library's took its place: false when there is none, else true with its
+ * library's stands beside it: false when there is none, else true with its
  * completion code in *code. */
 bool CallBuiltin(Tcl_Interp *interp, const char *name, int objc, Tcl_Obj *const objv[], int *code)
 {
@@ -356,6 +356,8 @@ bool CallBuiltin(Tcl_Interp *interp, const char *name, int objc, Tcl_Obj *const 
     return true;
 }
 
+/* Evaluates one script of a call of [try] on this C stack, adding its line
+ * to errorInfo after an error. */
 int EvalTryScript(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *script, TryPart part)
 {
     int code = Tcl_EvalObjEx(interp, script, 0);
@@ -373,17 +375,10 @@ int EvalTryScript(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *script, TryPart
  *   "Exception 'code' thrown.") and whose error information begins with
  *   info.  With no argument, raises again the error that [try] caught last:
  *   errorCode as it stands, the first line of errorInfo, and the message kept
- *   in the global errorMsg.  Always completes with TCL_ERROR.  From Tcl 8.6
- *   on, "throw code message" is handed, unchanged, to Tcl's own [throw].
+ *   in the global errorMsg.  Always completes with TCL_ERROR.
  */
-int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+int ThrowObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    // "throw type message", the form both commands share, is Tcl's own
-    // where the interpreter has it (8.6 and later: the client data is
-    // non-null), so that Tcl's checks of the type hold there.
-    if (int code; objc == 3 && clientData != nullptr && CallBuiltin(interp, "throw", objc, objv, &code)) {
-        return code;
-    }
     switch (objc) {
     case 1: {
         if (Tcl_Obj *errorCode = GlobalValue(interp, "errorCode")) {
@@ -435,15 +430,10 @@ int ThrowObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *co
  *   interpreter limit was exceeded, or because the script was cancelled,
  *   passes on untouched, as through Tcl's own catch: no clause and no
  *   finally script runs and errorMsg is not written.  Every script runs in
- *   the caller's scope.  A call whose second argument is "on" or "trap",
- *   and from Tcl 8.6 on a call "try body finally script", is handed,
- *   unchanged, to Tcl's own [try] when the interpreter had one.
+ *   the caller's scope.
  */
-int TryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+int TryObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
-    if (int code; IsBuiltinSyntax(clientData, objc, objv) && CallBuiltin(interp, "try", objc, objv, &code)) {
-        return code;
-    }
     TryClauses call;
     if (call.setUp(interp, objc, objv) != TCL_OK) {
         return TCL_ERROR;
@@ -488,15 +478,6 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code);
 int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code);
 int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int code);
 
-ClientData CodeSlot(int code)
-{
-    return AsClientData(code);
-}
-int CodeFromSlot(ClientData slot)
-{
-    return IntFromClientData(slot);
-}
-
 /* Schedules the finally script, if any, after the body or clause
  * completed with code; completes the call otherwise.  command is the
  * call's command word. */
@@ -510,7 +491,7 @@ int TryNRFinally(Tcl_Interp *interp, Tcl_Obj *command, Tcl_Obj *finally, int cod
         saved = NewCallState<SavedError>();
         SaveAcrossFinally(interp, code, *saved);
     }
-    Tcl_NRAddCallback(interp, TryNRAfterFinally, CodeSlot(code), saved, command, nullptr);
+    Tcl_NRAddCallback(interp, TryNRAfterFinally, AsClientData(code), saved, command, nullptr);
     return Tcl_NREvalObj(interp, finally, 0);
 }
 
@@ -520,7 +501,7 @@ int TryNRAfterBody(ClientData data[], Tcl_Interp *interp, int code)
     call.objv = static_cast<Tcl_Obj *const *>(data[0]);
     call.catchAll = static_cast<Tcl_Obj *>(data[1]);
     call.finally = static_cast<Tcl_Obj *>(data[2]);
-    call.clauses = CodeFromSlot(data[3]);
+    call.clauses = IntFromClientData(data[3]);
     Tcl_Obj *command = call.objv[0];
     if (PassesOn(interp, command, TryPart::Body, code)) {
         return TCL_ERROR;
@@ -545,7 +526,7 @@ int TryNRAfterHandler(ClientData data[], Tcl_Interp *interp, int code)
 
 int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
 {
-    int code = CodeFromSlot(data[0]);
+    int code = IntFromClientData(data[0]);
     auto *saved = static_cast<SavedError *>(data[1]);
     if (finallyCode == TCL_ERROR) {
         AddTryLine(interp, static_cast<Tcl_Obj *>(data[2]), TryPart::Finally);
@@ -558,34 +539,79 @@ int TryNRAfterFinally(ClientData data[], Tcl_Interp *interp, int finallyCode)
     return finallyCode;
 }
 
+/* The steps of TryObjCmd, scheduled: every script of the call may yield
+ * inside a coroutine. */
+int TryNRLibrary(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    TryClauses call;
+    if (call.setUp(interp, objc, objv) != TCL_OK) {
+        return TCL_ERROR;
+    }
+    Tcl_NRAddCallback(interp, TryNRAfterBody, const_cast<Tcl_Obj **>(objv), call.catchAll, call.finally,
+                      AsClientData(call.clauses));
+    return Tcl_NREvalObj(interp, objv[1], 0);
+}
+
 }  // namespace
 #endif
 
 /*
  * The non-recursive entry of [try], which the interpreter uses from Tcl 8.6
  * on (older ones have TryObjCmd alone), so that every script of the call
- * may yield inside a coroutine: a call that belongs to Tcl's own [try] is
- * swapped over to it, as it could yield before the library was loaded; a
- * call in the library's syntax runs the steps of TryObjCmd, each script
- * scheduled with a callback after it.
+ * may yield inside a coroutine.
  */
 int TryNRObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
 #if ZOVORMEL_HAVE_NR
-    if (IsBuiltinSyntax(clientData, objc, objv)) {
-        Tcl_Command builtin = Tcl_FindCommand(interp, BuiltinName("try").c_str(), nullptr, TCL_GLOBAL_ONLY);
-        if (builtin) {
-            return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
-        }
-    }
-    TryClauses call;
-    if (call.setUp(interp, objc, objv) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    Tcl_NRAddCallback(interp, TryNRAfterBody, const_cast<Tcl_Obj **>(objv), call.catchAll, call.finally,
-                      CodeSlot(call.clauses));
-    return Tcl_NREvalObj(interp, objv[1], 0);
+    (void)clientData;
+    return TryNRLibrary(interp, objc, objv);
 #else
     return TryObjCmd(clientData, interp, objc, objv);
 #endif
+}
+
+/*
+ * The procedure of the global [throw] where it is Tcl's own: Tcl compiles
+ * "throw type message" itself, and such a call that it did not compile is
+ * handed, unchanged, to Tcl's procedure, so that its checks of the type
+ * hold; every other form is the library's.
+ */
+int ThrowBesideTclObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    if (int code; objc == 3 && CallBuiltin(interp, "throw", objc, objv, &code)) {
+        return code;
+    }
+    return ThrowObjCmd(nullptr, interp, objc, objv);
+}
+
+/*
+ * The procedure of the global [try] where it is Tcl's own, for the calls
+ * Tcl's compiler did not compile (a list evaluated as a command, a call
+ * through an alias, a word expanded or substituted where a keyword stands).
+ * A call in Tcl's syntax goes to Tcl's command, any other to the library's
+ * steps.  The command carries no non-recursive entry of its own (Tcl clears
+ * it when the procedure changes), but Tcl's evaluator calls a command's
+ * procedure from its own loop of callbacks, where an entry so scheduled
+ * runs as it would after a non-recursive entry: so both kinds of call may
+ * still yield inside a coroutine.  Interpreters without that loop take the
+ * recursive path.  The client data is Tcl's, and is not read here.
+ */
+int TryBesideTclObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
+{
+    const bool tclSyntax = IsTclSyntax(objc, objv);
+#if ZOVORMEL_HAVE_NR
+    if (TclFeatures().nonRecursive) {
+        if (tclSyntax) {
+            Tcl_Command builtin = Tcl_FindCommand(interp, BuiltinName("try").c_str(), nullptr, TCL_GLOBAL_ONLY);
+            if (builtin) {
+                return Tcl_NRCmdSwap(interp, builtin, objc, const_cast<Tcl_Obj **>(objv), 0);
+            }
+        }
+        return TryNRLibrary(interp, objc, objv);
+    }
+#endif
+    if (int code; tclSyntax && CallBuiltin(interp, "try", objc, objv, &code)) {
+        return code;
+    }
+    return TryObjCmd(nullptr, interp, objc, objv);
 }

@@ -32,6 +32,9 @@ int MathFuncObjCmd(ClientData function, Tcl_Interp *, int, Tcl_Obj *const[]);
 ZV_OBJ_CMD(ThrowObjCmd);
 ZV_OBJ_CMD(TryObjCmd);
 ZV_OBJ_CMD(TryNRObjCmd); /* non-recursive entries, from Tcl 8.6 on */
+/* The procedures installed on Tcl's own [throw] and [try] (8.6 and later). */
+ZV_OBJ_CMD(ThrowBesideTclObjCmd);
+ZV_OBJ_CMD(TryBesideTclObjCmd);
 ZV_OBJ_CMD(CompleteObjCmd);
 ZV_OBJ_CMD(DecodeObjCmd);
 ZV_OBJ_CMD(LinlistObjCmd);

@@ -32,13 +32,6 @@
 int GetIndexFromNames(Tcl_Interp *interp, Tcl_Obj *word, std::span<Tcl_Obj *const> names,
                       const char *entity, Tcl_Size *indexPtr);
 
-/* Moves an existing command (for example Tcl's own [try]) to stashName so
- * that a replacement can still reach it.  Does nothing when the command does
- * not exist or a command is already stashed there (a second load into the
- * same interpreter).
- * Returns 1 when a command is stashed under stashName afterwards. */
-int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName);
-
 /* Sets a fixed message as the whole interpreter result. */
 inline int SetErrorMessage(Tcl_Interp *interp, const char *message)
 {
@@ -192,8 +185,8 @@ class CommandName {
     Tcl_DString text_;
 };
 
-/* Where the library keeps a command of Tcl's own that it replaces but still
- * hands calls to: ::zoVormel::builtin::NAME. */
+/* Where the library keeps Tcl's own [try] and [throw], whose global names
+ * it turns into imports of them: ::zoVormel::builtin::NAME. */
 class BuiltinName : public CommandName {
   public:
     explicit BuiltinName(std::string_view name) : CommandName("::zoVormel::builtin::", name) {}

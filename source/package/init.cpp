@@ -9,6 +9,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -16,20 +17,15 @@ namespace {
 struct CommandRow {
     const char *name;
     Tcl_ObjCmdProc *proc;
-    int clientData;
-    /* Whether a command of the same name that the interpreter already has
-     * is kept (as ::zoVormel::builtin::NAME), for commands that hand some
-     * calls on to it. */
-    bool stash = false;
-    /* The non-recursive entry point, for commands that evaluate scripts or
-     * hand calls on to a command, so that those may yield inside a
-     * coroutine; nullptr otherwise.  Used from Tcl 8.6 on; older
-     * interpreters get proc alone. */
+    int clientData = 0;
+    /* The non-recursive entry point, for commands that evaluate scripts, so
+     * that those may yield inside a coroutine; nullptr otherwise.  Used
+     * from Tcl 8.6 on; older interpreters get proc alone. */
     Tcl_ObjCmdProc *nreProc = nullptr;
-    /* The client data is 1 where the interpreter's Tcl has its own [try]
-     * and [throw] to hand the shared forms to (Registration::
-     * builtinTryThrow), 0 elsewhere, instead of clientData. */
-    bool builtinAsClientData = false;
+    /* For the names Tcl has commands of its own for (8.6 and later): the
+     * procedure installed on Tcl's command, which then keeps the global
+     * name (see KeepTclCommand); nullptr for the rest. */
+    Tcl_ObjCmdProc *besideTcl = nullptr;
 };
 
 /* One row of the math-function table: the script name and the function,
@@ -55,35 +51,41 @@ constexpr std::array kMathFuncs{
     MathFuncRow{"e", Function::E},
 };
 
+/* Every command is ::zoVormel::NAME, always the library's own, and NAME in
+ * the global namespace as well. */
 constexpr std::array kCommands{
-    CommandRow{"throw", ThrowObjCmd, 0, true, nullptr, true},
-    CommandRow{"try", TryObjCmd, 0, true, TryNRObjCmd, true},
-    CommandRow{"complete", CompleteObjCmd, 0},
-    CommandRow{"decode", DecodeObjCmd, 0},
-    CommandRow{"linlist", LinlistObjCmd, 0},
-    CommandRow{"ldelete", LdeleteObjCmd, 0},
-    CommandRow{"lextend", LextendObjCmd, 0},
-    CommandRow{"lshrink", LshrinkObjCmd, 0},
-    CommandRow{"lchange", LchangeObjCmd, 0},
-    CommandRow{"lnext", LnextPrevObjCmd, 1},
-    CommandRow{"lprev", LnextPrevObjCmd, 0},
-    CommandRow{"lassign", LassignObjCmd, 0},
-    CommandRow{"leval", LevalObjCmd, 0},
-    CommandRow{"lstat", LstatObjCmd, 0},
-    CommandRow{"lunion", LunionObjCmd, 0},
-    CommandRow{"linter", LinterMinusObjCmd, 1},
-    CommandRow{"lminus", LinterMinusObjCmd, 0},
-    CommandRow{"lmirror", LmirrorObjCmd, 0},
-    CommandRow{"loop", LoopObjCmd, 0, false, LoopNRObjCmd},
-    CommandRow{"do", DoObjCmd, 0, false, DoNRObjCmd},
-    CommandRow{"fincr", FincrObjCmd, 0},
-    CommandRow{"options", OptionsObjCmd, 0},
-    CommandRow{"hexdump", HexdumpObjCmd, 0},
-    CommandRow{"encrypt", EncryptObjCmd, 0},
-    CommandRow{"decrypt", DecryptObjCmd, 0},
-    CommandRow{"checksum", ChecksumObjCmd, 0},
-    CommandRow{"hash", HashObjCmd, 0},
-    CommandRow{"/#", CommentObjCmd, 0},
+    CommandRow{.name = "throw", .proc = ThrowObjCmd, .besideTcl = ThrowBesideTclObjCmd},
+    CommandRow{.name = "try", .proc = TryObjCmd, .nreProc = TryNRObjCmd, .besideTcl = TryBesideTclObjCmd},
+    CommandRow{.name = "complete", .proc = CompleteObjCmd},
+    CommandRow{.name = "decode", .proc = DecodeObjCmd},
+    CommandRow{.name = "linlist", .proc = LinlistObjCmd},
+    CommandRow{.name = "ldelete", .proc = LdeleteObjCmd},
+    CommandRow{.name = "lextend", .proc = LextendObjCmd},
+    CommandRow{.name = "lshrink", .proc = LshrinkObjCmd},
+    CommandRow{.name = "lchange", .proc = LchangeObjCmd},
+    // Client data 1: lnext, the element after the one found; 0: lprev, the
+    // element before it.
+    CommandRow{.name = "lnext", .proc = LnextPrevObjCmd, .clientData = 1},
+    CommandRow{.name = "lprev", .proc = LnextPrevObjCmd},
+    CommandRow{.name = "lassign", .proc = LassignObjCmd},
+    CommandRow{.name = "leval", .proc = LevalObjCmd},
+    CommandRow{.name = "lstat", .proc = LstatObjCmd},
+    CommandRow{.name = "lunion", .proc = LunionObjCmd},
+    // Client data 1: linter, the elements of the first list found in every
+    // further list; 0: lminus, those found in none.
+    CommandRow{.name = "linter", .proc = LinterMinusObjCmd, .clientData = 1},
+    CommandRow{.name = "lminus", .proc = LinterMinusObjCmd},
+    CommandRow{.name = "lmirror", .proc = LmirrorObjCmd},
+    CommandRow{.name = "loop", .proc = LoopObjCmd, .nreProc = LoopNRObjCmd},
+    CommandRow{.name = "do", .proc = DoObjCmd, .nreProc = DoNRObjCmd},
+    CommandRow{.name = "fincr", .proc = FincrObjCmd},
+    CommandRow{.name = "options", .proc = OptionsObjCmd},
+    CommandRow{.name = "hexdump", .proc = HexdumpObjCmd},
+    CommandRow{.name = "encrypt", .proc = EncryptObjCmd},
+    CommandRow{.name = "decrypt", .proc = DecryptObjCmd},
+    CommandRow{.name = "checksum", .proc = ChecksumObjCmd},
+    CommandRow{.name = "hash", .proc = HashObjCmd},
+    CommandRow{.name = "/#", .proc = CommentObjCmd},
 };
 
 /* Registers one expr function.  From Tcl 8.5 on an expr function is the
@@ -133,10 +135,10 @@ const zv::version::Features &TclFeatures() noexcept
 
 namespace {
 /* Evaluates the words as one command at global level. */
-int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string_view> words)
+int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string> words)
 {
     ObjRef command(Tcl_NewListObj(0, nullptr));
-    for (auto word : words) {
+    for (const auto &word : words) {
         Tcl_ListObjAppendElement(nullptr, command.get(),
                                  Tcl_NewStringObj(word.data(), static_cast<Tcl_Size>(word.size())));
     }
@@ -144,27 +146,95 @@ int EvalWords(Tcl_Interp *interp, std::initializer_list<std::string_view> words)
 }
 }  // namespace
 
-int StashCommand(Tcl_Interp *interp, const char *name, const char *stashName)
+namespace {
+/* Moves the interpreter's command global to kept; false when it cannot.
+ * Tcl has no public call to rename a command, so [rename] does it, once
+ * the namespace of kept exists.  The caller's result is kept as it was. */
+bool MoveAside(Tcl_Interp *interp, const char *global, const char *kept)
 {
-    Tcl_CmdInfo info;
-    if (Tcl_GetCommandInfo(interp, stashName, &info)) {
-        return 1;
-    }
-    if (!Tcl_GetCommandInfo(interp, name, &info)) {
-        return 0;
-    }
-    // Tcl has no public rename call, so [rename] does it; the namespace of
-    // the stash must exist first.  The caller's result is kept as it was.
-    std::string_view stash(stashName);
-    auto cut = stash.rfind("::");
     ObjRef savedResult(Tcl_GetObjResult(interp));
-    int code = EvalWords(interp, {"::namespace", "eval", stash.substr(0, cut == stash.npos ? 0 : cut), ""});
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin", ""});
     if (code == TCL_OK) {
-        code = EvalWords(interp, {"::rename", name, stash});
+        code = EvalWords(interp, {"::rename", global, kept});
     }
     Tcl_SetObjResult(interp, savedResult.get());
-    return code == TCL_OK && Tcl_GetCommandInfo(interp, stashName, &info);
+    return code == TCL_OK;
 }
+
+/*
+ * Keeps Tcl's own command NAME (the interpreter's global one) under the
+ * global name and has it call proc, for the calls Tcl's compiler does not
+ * compile.  Tcl's command moves to ::zoVormel::builtin::NAME, where it stays
+ * whole (its non-recursive entry too, for calls handed on to it), and the
+ * global name becomes an import of it: Tcl gives an imported command the
+ * compile procedure of its origin, so every call that the compiler knows is
+ * compiled as in an interpreter without the library; the import's
+ * procedure is then proc, its client data (Tcl's own, which Tcl reads to
+ * follow the import) untouched.  Returns true also when an earlier load did
+ * this already, false when there is no such command or it could not be
+ * kept so (the caller then makes the library's own under the name).  The
+ * caller's result is kept as it was.
+ */
+bool KeepTclCommand(Tcl_Interp *interp, const char *name, Tcl_ObjCmdProc *proc)
+{
+    CommandName global("::", name);
+    BuiltinName kept(name);
+    Tcl_CmdInfo info;
+#if !ZOVORMEL_HEADERS_AT_LEAST(8, 5)
+    // Headers this old lack the calls that reach a command by its token: a
+    // module built with them moves Tcl's command aside all the same and
+    // makes the global name a command of its own with proc, which Tcl does
+    // not compile but which hands Tcl's syntax on just the same.
+    if (!Tcl_GetCommandInfo(interp, global.c_str(), &info)) {
+        return false;
+    }
+    if (info.objProc == proc) {
+        return true;
+    }
+    if (!MoveAside(interp, global.c_str(), kept.c_str())) {
+        return false;
+    }
+    Tcl_CreateObjCommand(interp, global.c_str(), proc, nullptr, nullptr);
+    return true;
+#else
+    Tcl_Command token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
+    if (token == nullptr || !Tcl_GetCommandInfoFromToken(token, &info)) {
+        return false;
+    }
+    if (info.objProc == proc) {
+        return true;
+    }
+    if (!MoveAside(interp, global.c_str(), kept.c_str())) {
+        return false;
+    }
+    // [namespace import] first runs Tcl's auto_import, which would read
+    // every index of the auto_path for a name that no index holds (and
+    // leave errorCode and errorInfo set where one is missing, and the
+    // interpreter in a state a later [encoding system] sees): it is moved
+    // aside while the import is made.
+    ObjRef savedResult(Tcl_GetObjResult(interp));
+    const bool autoImport = Tcl_FindCommand(interp, "::auto_import", nullptr, TCL_GLOBAL_ONLY) != nullptr &&
+                            MoveAside(interp, "::auto_import", BuiltinName("auto_import").c_str());
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel::builtin",
+                                  std::string("::namespace export ") + name});
+    if (code == TCL_OK) {
+        code = EvalWords(interp, {"::namespace", "eval", "::", std::string("::namespace import ") + kept.c_str()});
+    }
+    if (autoImport) {
+        EvalWords(interp, {"::rename", BuiltinName("auto_import").c_str(), "::auto_import"});
+    }
+    Tcl_SetObjResult(interp, savedResult.get());
+    token = Tcl_FindCommand(interp, global.c_str(), nullptr, TCL_GLOBAL_ONLY);
+    if (code != TCL_OK || token == nullptr || !Tcl_GetCommandInfoFromToken(token, &info)) {
+        return false;
+    }
+    // Tcl 9 calls objProc on a command not made by Tcl_CreateObjCommand2
+    // (objProc2 stays Tcl's own wrapper of it).
+    info.objProc = proc;
+    return Tcl_SetCommandInfoFromToken(token, &info) != 0;
+#endif
+}
+}  // namespace
 
 /*
  * /# ?word ...?
@@ -177,6 +247,42 @@ int CommentObjCmd(ClientData, Tcl_Interp *, int, Tcl_Obj *const[])
 }
 
 namespace {
+
+/* Creates the library's command of a row under name. */
+void CreateCommand(Tcl_Interp *interp, const char *name, const CommandRow &row,
+                   const zv::version::Registration &registration)
+{
+    ClientData clientData = AsClientData(row.clientData);
+#if ZOVORMEL_HAVE_NR
+    if (row.nreProc && registration.nonRecursive) {
+        Tcl_NRCreateCommand(interp, name, row.proc, row.nreProc, clientData, nullptr);
+        return;
+    }
+#else
+    (void)registration;
+#endif
+    Tcl_CreateObjCommand(interp, name, row.proc, clientData, nullptr);
+}
+
+/* Exports the commands named from ::zoVormel, for [namespace import]. */
+int ExportAll(Tcl_Interp *interp, Tcl_Obj *names)
+{
+    ObjRef command(Tcl_NewListObj(0, nullptr));
+    for (const char *word : {"::namespace", "eval", "::zoVormel"}) {
+        Tcl_ListObjAppendElement(nullptr, command.get(), Tcl_NewStringObj(word, -1));
+    }
+    ObjRef script(Tcl_NewListObj(0, nullptr));
+    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("::namespace", -1));
+    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("export", -1));
+    Tcl_ListObjAppendList(nullptr, script.get(), names);
+    Tcl_ListObjAppendElement(nullptr, command.get(), script.get());
+    ObjRef savedResult(Tcl_GetObjResult(interp));
+    int code = Tcl_EvalObjEx(interp, command.get(), TCL_EVAL_GLOBAL);
+    if (code == TCL_OK) {
+        Tcl_SetObjResult(interp, savedResult.get());
+    }
+    return code;
+}
 
 #if TCL_MAJOR_VERSION < 9
 /* The head of the interpreter's record as the stub library reads it: in
@@ -253,25 +359,25 @@ int Zovormel_Init(Tcl_Interp *interp)
     for (const auto &row : kMathFuncs) {
         RegisterMathFunc(interp, row, registration);
     }
+    ObjRef exported(Tcl_NewListObj(0, nullptr));
     for (const auto &row : kCommands) {
+        CommandName own("::zoVormel::", row.name);
+        CreateCommand(interp, own.c_str(), row, registration);
+        Tcl_ListObjAppendElement(nullptr, exported.get(), Tcl_NewStringObj(row.name, -1));
         // Tcl 8.5 and later have an lassign of their own, which also empties
         // the names beyond the list's elements; Tcl's library and tcltest
         // rely on that, so it stays.
         if (row.proc == LassignObjCmd && registration.ownLassign) {
             continue;
         }
-        ClientData clientData =
-            AsClientData(row.builtinAsClientData ? (registration.builtinTryThrow ? 1 : 0) : row.clientData);
-        if (row.stash) {
-            StashCommand(interp, row.name, BuiltinName(row.name).c_str());
-        }
-#if ZOVORMEL_HAVE_NR
-        if (row.nreProc && registration.nonRecursive) {
-            Tcl_NRCreateCommand(interp, row.name, row.proc, row.nreProc, clientData, nullptr);
+        if (row.besideTcl && registration.builtinTryThrow && KeepTclCommand(interp, row.name, row.besideTcl)) {
             continue;
         }
-#endif
-        Tcl_CreateObjCommand(interp, row.name, row.proc, clientData, nullptr);
+        CommandName global("::", row.name);
+        CreateCommand(interp, global.c_str(), row, registration);
+    }
+    if (ExportAll(interp, exported.get()) != TCL_OK) {
+        return TCL_ERROR;
     }
     return Tcl_PkgProvide(interp, "zoVormel", ZOVORMEL_VERSION);
 }

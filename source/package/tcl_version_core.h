@@ -110,8 +110,8 @@ constexpr Features featuresOf(int library, int headersMajor, bool headersWide, b
 struct Registration {
     bool mathfuncCommands = false;  // 8.5: ::tcl::mathfunc commands, Tcl's min/max kept
     bool ownLassign = false;        // 8.5: Tcl's lassign kept
-    bool builtinTryThrow = false;   // 8.6: [try body finally script] and
-                                    // [throw type message] go to Tcl's own
+    bool builtinTryThrow = false;   // 8.6: Tcl's own try and throw keep the
+                                    // global names, the library's beside them
     bool nonRecursive = false;      // 8.6: loop, do and try yield in coroutines
 };
 

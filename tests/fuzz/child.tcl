@@ -70,8 +70,13 @@ proc ::fz::hex {data} {
 # fresh (unshared copies) or coroutine (unshared copies, the call
 # made inside a coroutine that is resumed up to resumes times and
 # deleted when it is still suspended then).  held: positions of
-# words that are also held in variables during the call.
-proc ::fz::call {mode cmd words held dirty {resumes 0}} {
+# words that are also held in variables during the call.  name: the
+# command word of the call, cmd (the global name) unless given
+# (::zoVormel::cmd).
+proc ::fz::call {mode cmd words held dirty {resumes 0} {name ""}} {
+    if {$name eq ""} {
+        set name $cmd
+    }
     if {$dirty} {
         ::fz::reset
     }
@@ -83,14 +88,14 @@ proc ::fz::call {mode cmd words held dirty {resumes 0}} {
         set ::fz::copy($i) $c
     }
     if {$mode eq "direct"} {
-        set code [catch {uplevel #0 [linsert $words 0 $cmd]} r]
+        set code [catch {uplevel #0 [linsert $words 0 $name]} r]
     } elseif {$mode eq "coroutine"} {
         set ::fz::words $words
         set ::fz::completed {}
         coroutine ::fz::co apply {{script} {
             set code [catch {uplevel #0 $script} r]
             set ::fz::completed [list $code $r]
-        }} [::fz::script $cmd [llength $words]]
+        }} [::fz::script $name [llength $words]]
         while {$resumes > 0 && [info commands ::fz::co] ne ""} {
             ::fz::co
             incr resumes -1
@@ -105,7 +110,7 @@ proc ::fz::call {mode cmd words held dirty {resumes 0}} {
         lassign $::fz::completed code r
     } else {
         set ::fz::words $words
-        set code [catch {uplevel #0 [::fz::script $cmd [llength $words]]} r]
+        set code [catch {uplevel #0 [::fz::script $name [llength $words]]} r]
         set ::fz::words {}
     }
     set fault {}
@@ -118,12 +123,13 @@ proc ::fz::call {mode cmd words held dirty {resumes 0}} {
         }
     }
     unset -nocomplain ::fz::held ::fz::copy
-    lappend fault {*}[::fz::check $cmd $words $code $r]
+    lappend fault {*}[::fz::check $cmd $words $code $r $name]
     return [list $code $r $fault]
 }
 # What must hold of the outcome (code, result r) of a call of cmd with its
-# words: the faults found, if any.
-proc ::fz::check {cmd words code r} {
+# words, made by the command word name (cmd when not given): the faults
+# found, if any.
+proc ::fz::check {cmd words code r {name ""}} {
     set fault {}
     set n [llength $words]
     switch -- $cmd {
@@ -133,10 +139,11 @@ proc ::fz::check {cmd words code r} {
             } elseif {$n == 1 && $r ne "Exception '[lindex $words 0]' thrown."} {
                 lappend fault "throw code: wrong message"
             } elseif {$n == 2} {
-                # Tcl's own throw answers this form where there
-                # is one: its message, a refused type's included.
+                # Tcl's own throw answers this form under the global
+                # name where there is one: its message, a refused
+                # type's included.  ::zoVormel::throw is the library's.
                 set want [lindex $words 1]
-                if {[info commands ::zoVormel::builtin::throw] ne ""} {
+                if {$name ne "::zoVormel::throw" && [info commands ::zoVormel::builtin::throw] ne ""} {
                     catch {::zoVormel::builtin::throw {*}$words} want
                 }
                 if {$r ne $want} {

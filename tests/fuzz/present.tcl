@@ -1,13 +1,18 @@
 # present.tcl --
 #
-#   zvPresent interp cmd: whether interp has the library's command cmd.
-#   Where Tcl has a command of the same name (try, throw, lassign), the
-#   library's replaces it, which shows in how a call of it is compiled: Tcl
-#   compiles its own inline, a command that the library registered is invoked.
-#   lassign is the exception: the library may leave Tcl's own in place where
-#   Tcl has one, and Tcl's own then counts as present.
+#   zvPresent interp cmd: whether interp has the library's command cmd, under
+#   both of its names: ::zoVormel::cmd, and cmd in the global namespace.
+#   Where Tcl has a command of the same name, the global one is the
+#   library's when it is not Tcl's at all (a call Tcl compiles inline for its
+#   own is invoked), or, for try and throw beside Tcl's own, when a call in
+#   the library's own syntax reaches the library.  lassign is the
+#   exception: the library may leave Tcl's own in place where Tcl has one,
+#   and Tcl's own then counts as present.
 
 proc zvPresent {interp cmd} {
+    if {[interp eval $interp [list info commands ::zoVormel::$cmd]] eq ""} {
+        return 0
+    }
     if {$cmd eq "lassign"} {
         return [expr {[interp eval $interp [list info commands $cmd]] ne ""}]
     }
@@ -19,6 +24,14 @@ proc zvPresent {interp cmd} {
     if {$own eq ""} {
         interp delete $plain
         return 1
+    }
+    # Calls that only the library's own syntax answers without an error.
+    set ownSyntax [dict create try {list [catch {try {} catch {}} m] $m} \
+                       throw {list [catch {throw ZVPROBE} m] $m}]
+    if {[dict exists $ownSyntax $cmd]} {
+        interp delete $plain
+        set outcome [interp eval $interp [dict get $ownSyntax $cmd]]
+        return [expr {$outcome in {{0 {}} {1 {Exception 'ZVPROBE' thrown.}}}}]
     }
     # Probes that Tcl compiles for its own commands without invoking any.
     # Each interpreter must compile a probe object of its own (a text of

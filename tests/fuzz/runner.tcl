@@ -287,20 +287,24 @@ proc ::fuzz::commandCall {cmd} {
         }
     }
     set dirty [expr {$cmd in {loop fincr lassign options try do leval}}]
+    # Every fourth call goes by the command's namespaced name, which is
+    # always the library's own (where the global try, throw and lassign may
+    # be Tcl's).
+    set name [expr {$calls % 4 == 0 ? "::zoVormel::$cmd" : $cmd}]
     if {$opt(-log)} {
         set how [expr {$mode eq "coroutine" ? "coroutine resumed $resumes times:" : $mode}]
-        puts stderr "call $calls: $how $cmd [join [lmap w $words {show $w}] { }]"
+        puts stderr "call $calls: $how $name [join [lmap w $words {show $w}] { }]"
     }
-    set answer [childCall $cmd $cmd $words [list ::fz::call $mode $cmd $words $held $dirty $resumes]]
+    set answer [childCall $cmd $name $words [list ::fz::call $mode $cmd $words $held $dirty $resumes $name]]
     if {$answer eq ""} {
         return
     }
     lassign $answer code r
     if {$pure && $mode eq "fresh"} {
         # The same call with shared arguments must give the same answer.
-        set again [interp eval $child [list ::fz::call direct $cmd $words {} 0]]
+        set again [interp eval $child [list ::fz::call direct $cmd $words {} 0 0 $name]]
         if {[lindex $again 0] != $code || ([lindex $again 1] ne $r && ![::fuzz::tcl9ListNumber $r [lindex $again 1]])} {
-            fault "answer depends on sharing of the arguments" $cmd $words \
+            fault "answer depends on sharing of the arguments" $name $words \
                 "unshared: $code [show $r]; shared: [lindex $again 0] [show [lindex $again 1]]"
         }
     }

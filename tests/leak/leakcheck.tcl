@@ -1,7 +1,8 @@
 # leakcheck.tcl --
 #
 #   Calls each command and expr function of the library (every name of
-#   tests/names.tcl, which fails the check when one has no calls here) at
+#   tests/names.tcl, which fails the check when one has no calls here; a
+#   command by its global and its ::zoVormel name) at
 #   least 200,000 times over a set of
 #   representative argument vectors (error paths included: bad lists, bad
 #   indices, failing scripts in try ... finally, refused variable stores;
@@ -353,6 +354,22 @@ foreach {cmd calls} $cases {
         continue
     }
     set calls [lrange $calls 0 end]
+    # Each call that starts with the command's name runs by its namespaced
+    # name too, which is always the library's own command (where the global
+    # one may hand the call to Tcl's).
+    if {![string match *() $cmd]} {
+        set namespaced {}
+        foreach c $calls {
+            if {$c eq $cmd || [string first "$cmd " $c] == 0} {
+                lappend namespaced ::zoVormel::$c
+            }
+        }
+        if {[llength $namespaced] == 0} {
+            puts [format "%-10s FAILED: no call by ::zoVormel::%s" $cmd $cmd]
+            incr failed
+        }
+        lappend calls {*}$namespaced
+    }
     set perPass [llength $calls]
     set passes [expr {($opt(-calls) + $perPass - 1) / $perPass}]
     set body {}
