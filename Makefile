@@ -18,6 +18,8 @@ ROOT     := $(if $(filter file,$(origin BUILD)),build,$(patsubst %/,%,$(BUILD)))
 SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# TESTFLAGS: tcltest's options for make test and make test-installed.
+TESTFLAGS ?=
 # A make variable as one shell word, exactly as given: pass it
 # $(value NAME), so that a "$" in a path stays a "$".
 shell-word = '$(subst ','\'',$(1))'
@@ -64,19 +66,41 @@ CMAKE_FOLDER = CMAKE="$(CMAKE)" tools/cmake-folder.sh
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-configure:
-	@ZV_RECONFIGURE=$$($(call CONFIG_NEWER,$(BUILD)) echo 0 || echo 1) \
-	  $(CMAKE_FOLDER) $(BUILD) -S . -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
+# BUILD_TYPE=Debug (or RelWithDebInfo, MinSizeRel): the CMake build type
+# of the main build, Release by default (./configure --enable-symbols
+# writes Debug into config.mk).  Given to make (command line or
+# environment), it wins over config.mk, and a build folder configured with
+# another type is configured again with it.
+BUILD_TYPES := Release Debug RelWithDebInfo MinSizeRel
+BUILD_TYPE  ?= Release
+ifneq ($(filter command environment,$(firstword $(origin BUILD_TYPE))),)
+ifneq ($(words $(BUILD_TYPE)) $(filter $(BUILD_TYPES),$(BUILD_TYPE)),1 $(BUILD_TYPE))
+$(error BUILD_TYPE=$(BUILD_TYPE): must be one of $(BUILD_TYPES))
+endif
+TYPE_OPTION = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+TYPE_SAME   = grep -qx 'CMAKE_BUILD_TYPE:[A-Z]*=$(BUILD_TYPE)' $(1)/CMakeCache.txt 2>/dev/null &&
+endif
 
+configure:
+	@ZV_RECONFIGURE=$$($(call CONFIG_NEWER,$(BUILD)) $(call TYPE_SAME,$(BUILD)) echo 0 || echo 1) \
+	  $(CMAKE_FOLDER) $(BUILD) -S . -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION) $(TYPE_OPTION)
+
+# Every CTest entry of the build.  With TESTFLAGS (tcltest's options, as
+# for make test-installed below) the tcltest files alone instead, through
+# tests/all.tcl against this build's module, so that -file, -match, -skip
+# and -verbose apply: make test TESTFLAGS='-file hash.test -verbose bpe'.
 test: all
+ifeq ($(strip $(TESTFLAGS)),)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+else
+	ZOVORMEL_BUILD_DIR="$(abspath $(BUILD))" $(TCLSH) tests/all.tcl $(TESTFLAGS)
+endif
 
 # The tcltest files (tests/all.tcl) against the installed copy that
 # [package require zoVormel] finds in TCLSH, no build folder used; with
 # INSTALLED=dir that folder first on auto_path (a DESTDIR stage, say).
 # TESTFLAGS: tcltest's options (-file hash.test, -match ..., -verbose bpe).
 INSTALLED ?=
-TESTFLAGS ?=
 test-installed:
 	$(TCLSH) tests/all.tcl -installed $(if $(INSTALLED),"$(INSTALLED)") $(TESTFLAGS)
 
