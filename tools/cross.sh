@@ -59,12 +59,15 @@ stub=$sysroot/usr/lib/$triplet/libtclstub8.6.a
 [ -f "$stub" ] || { echo "cross.sh: no stub library at $stub" >&2; exit 1; }
 
 # ---- 2. the module --------------------------------------------------------------
+# (A folder configured before the helper was built there is configured again.)
+grep -qs '^ZOVORMEL_TEST_HELPER:BOOL=ON' "$build/module/CMakeCache.txt" || export ZV_RECONFIGURE=1
 "$source/tools/cmake-folder.sh" "$build/module" -S "$source" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_SYSTEM_NAME=Linux \
     -DCMAKE_SYSTEM_PROCESSOR="${triplet%%-*}" \
     -DCMAKE_CXX_COMPILER="$triplet-g++" \
     -DZOVORMEL_TESTS=OFF \
+    -DZOVORMEL_TEST_HELPER=ON \
     -DTCL_INCLUDE_DIR="$sysroot/usr/include/tcl8.6" \
     -DTCL_STUB_LIBRARY="$stub" \
     -DTCLSH="$sysroot/usr/bin/tclsh8.6"
@@ -91,14 +94,8 @@ status=0
 # sysroot has no Thread package, so threads.test would only be skipped.
 export ZOVORMEL_LIBRARY=$module
 export ZOVORMEL_EMULATOR=$qemu
-if [ -f "$source/tests/faketcl/faketcl.cpp" ]; then
-    faketcl=$build/module/libzvfaketcl.so
-    if [ ! "$faketcl" -nt "$source/tests/faketcl/faketcl.cpp" ]; then
-        "$triplet-g++" -std=c++20 -O2 -Wall -Wextra -shared -fPIC -DUSE_TCL_STUBS \
-            -I"$sysroot/usr/include/tcl8.6" "$source/tests/faketcl/faketcl.cpp" "$stub" -o "$faketcl"
-    fi
-    export ZOVORMEL_FAKETCL_LIBRARY=$faketcl
-fi
+# The tests' helper module, built beside the module (ZOVORMEL_TEST_HELPER).
+export ZOVORMEL_FAKETCL_LIBRARY=$build/module/libzvfaketcl.so
 tcllib=$(ls -d /usr/share/tcltk/tcllib* 2>/dev/null | head -1 || true)
 [ -n "$tcllib" ] && export TCLLIBPATH=$tcllib
 # hash.test checks random data against a second SHA-256: under emulation

@@ -106,11 +106,16 @@ module9=$build/module9
 # build_module DIR TCL STUBLIBRARY TCLSH: configures DIR (once) and builds
 # there the module against the Tcl for Windows in TCL.
 build_module() {
-    "$source/tools/cmake-folder.sh" "$1" -S "$source" \
+    # (A folder configured before the helper was built there is configured
+    # again.)
+    local again=0
+    grep -qs '^ZOVORMEL_TEST_HELPER:BOOL=ON' "$1/CMakeCache.txt" || again=1
+    ZV_RECONFIGURE=$again "$source/tools/cmake-folder.sh" "$1" -S "$source" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_SYSTEM_NAME=Windows \
         -DCMAKE_CXX_COMPILER=$host-g++-posix \
         -DZOVORMEL_TESTS=OFF \
+        -DZOVORMEL_TEST_HELPER=ON \
         -DTCL_INCLUDE_DIR="$2/include" \
         -DTCL_STUB_LIBRARY="$2/lib/$3" \
         -DTCLSH="$2/bin/$4" \
@@ -131,22 +136,9 @@ for prefix in "$tcl8" "$tcl9"; do
 done
 
 # The helper module of the script tests that makes an interpreter claim an
-# older Tcl version, where the tests have it, for each Tcl.
-# faketcl DLL TCL STUBLIBRARY: (re)builds DLL against the Tcl in TCL.
-faketcl() {
-    if [ ! "$1" -nt "$source/tests/faketcl/faketcl.cpp" ]; then
-        $host-g++-posix -std=c++20 -O2 -Wall -Wextra -shared -DUSE_TCL_STUBS -I"$2/include" \
-            "$source/tests/faketcl/faketcl.cpp" "$2/lib/$3" \
-            -static-libgcc -static-libstdc++ -static -o "$1"
-    fi
-}
-faketcl8= faketcl9=
-if [ -f "$source/tests/faketcl/faketcl.cpp" ]; then
-    faketcl8=$module8/zvfaketcl.dll
-    faketcl9=$module9/zvfaketcl.dll
-    faketcl "$faketcl8" "$tcl8" libtclstub86.a
-    faketcl "$faketcl9" "$tcl9" libtclstub.a
-fi
+# older Tcl version, built beside each DLL (ZOVORMEL_TEST_HELPER).
+faketcl8=$module8/zvfaketcl.dll
+faketcl9=$module9/zvfaketcl.dll
 
 # ---- 3. the DLLs' names and tables ---------------------------------------------------
 status=0
