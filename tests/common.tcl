@@ -102,9 +102,9 @@ namespace eval zvtest {
     # has.  A helper module makes the claim: it keeps the stubs table as the
     # package's client data (a [package provide] from a script would leave
     # none, and the library refuses to load where the table is missing).
-    # The build names it (CTest); a build folder has it in tests/; an
-    # installed copy has none, and the tests of claims are skipped.
-    variable faketcl [file join [file dirname $library] tests libzvfaketcl.so]
+    # The build names it (CTest); a build folder has it beside the module;
+    # an installed copy has none, and the tests of claims are skipped.
+    variable faketcl [file join [file dirname $library] libzvfaketcl[info sharedlibextension]]
     if {[info exists ::env(ZOVORMEL_FAKETCL_LIBRARY)]} {
         set faketcl $::env(ZOVORMEL_FAKETCL_LIBRARY)
         if {![file exists $faketcl]} {
