@@ -205,22 +205,14 @@ OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build b
 # uninstall.
 INSTALL_WITH  ?= $(OTHER_BUILDS)
 INSTALL_PEERS ?= $(OTHER_BUILDS)
-PEER_RECORDS = nl=$$(printf '\nx'); nl=$${nl%x}; peers=; \
-	for b in $(INSTALL_PEERS) $(INSTALL_WITH); do \
-	  [ -f $$b/install.txt ] && peers="$$peers$$(sed -n 's/^records=//p' $$b/install.txt)$$nl"; \
-	done
+# The build folders, one a line, as tools/install.tcl reads them.
+BUILD_LINES = $(if $(strip $(1)),"$$(printf '%s\n' $(1))")
 INSTALL_PLACE = DESTDIR=$(call shell-word,$(value DESTDIR))
 INSTALL_TCLSH = $(if $(filter command environment,$(firstword $(origin TCLSH))),$(shell command -v $(call shell-word,$(TCLSH))))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@$(PEER_RECORDS); others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
-	for b in $(INSTALL_WITH); do \
-	  [ -f $$b/module.txt ] || continue; \
-	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
-	  case "$$names" in *" $$n "*) continue ;; esac; \
-	  [ -f "$$f" ] && { others="$$others$$f$$nl"; names="$$names$$n "; }; \
-	done; \
-	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_PEER_RECORDS="$$peers" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
+	ZOVORMEL_WITH_BUILDS=$(call BUILD_LINES,$(INSTALL_WITH)) ZOVORMEL_PEER_BUILDS=$(call BUILD_LINES,$(INSTALL_PEERS) $(INSTALL_WITH)) \
+	  ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
 	  $(CMAKE) --install $(BUILD) $(if $(value PREFIX),--prefix $(call shell-word,$(value PREFIX)))
 
 # The install layouts that need a Tcl built from source: Tcl 8.5 (make
@@ -239,8 +231,8 @@ install-layouts: configure
 # and nothing that the install of a peer build (INSTALL_PEERS) still holds.
 uninstall:
 	@test -f $(BUILD)/install.txt || { echo "make uninstall: no install settings in $(BUILD): configure it first" >&2; exit 1; }
-	@$(PEER_RECORDS); tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
-	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) ZOVORMEL_PEER_RECORDS="$$peers" $(INSTALL_PLACE) \
+	@tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
+	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) ZOVORMEL_PEER_BUILDS=$(call BUILD_LINES,$(INSTALL_PEERS) $(INSTALL_WITH)) $(INSTALL_PLACE) \
 	  "$$tclsh" tools/install.tcl uninstall $(BUILD)/install.txt
 
 # The sanitizer build is for the Tcl that TCLSH runs, as the main build is.

@@ -8,10 +8,12 @@
 # CONFIG is the build's install.txt ("key=value" lines that CMake writes).
 # The prefix is ZOVORMEL_INSTALL_PREFIX (the install step sets it from
 # CMAKE_INSTALL_PREFIX; for the uninstall, empty means the build's own
-# prefix), the stage is DESTDIR, and ZOVORMEL_OTHER_MODULES names the
-# modules of other builds to install beside this one, one path a line, and
-# ZOVORMEL_PEER_RECORDS the records folders of the builds whose installs
-# may share the place, one a line.
+# prefix), the stage is DESTDIR.  Both majors' modules share one package
+# folder: ZOVORMEL_WITH_BUILDS names the build folders whose modules go in
+# beside this one's (the other major's), ZOVORMEL_PEER_BUILDS those whose
+# installs may share the place, one folder a line; each is read through its
+# own install.txt, and a folder without one or without its module built is
+# passed over.
 #
 # Every path is kept as one string from the environment to the record and
 # back: none is ever split, taken as a pattern or read as shell code,
@@ -71,6 +73,25 @@ proc env {name} {
         return $::env($name)
     }
     return ""
+}
+
+# The value of key in the install.txt of each build folder that the
+# variable name lists and that has one (the other builds of the tree).
+proc otherBuilds {name key} {
+    set values {}
+    foreach dir [split [env $name] \n] {
+        if {$dir eq "" || [catch {open [file join $dir install.txt] r} chan]} {
+            continue
+        }
+        fconfigure $chan -encoding utf-8 -translation lf
+        while {[gets $chan line] >= 0} {
+            if {[string first $key= $line] == 0} {
+                lappend values [string range $line [string length $key=] end]
+            }
+        }
+        close $chan
+    }
+    return $values
 }
 
 # A path as one clean absolute string: relative to the working folder,
@@ -300,7 +321,13 @@ proc install {} {
     # each name), the package index, the licence, the manual page.
     set copies {}
     set names {}
-    foreach module [concat [list $::config(module)] [split [env ZOVORMEL_OTHER_MODULES] \n]] {
+    set others {}
+    foreach module [otherBuilds ZOVORMEL_WITH_BUILDS module] {
+        if {[file isfile $module]} {
+            lappend others $module
+        }
+    }
+    foreach module [concat [list $::config(module)] $others] {
         if {$module eq "" || [lsearch -exact $names [file tail $module]] >= 0} {
             continue
         }
@@ -376,13 +403,13 @@ proc install {} {
 # ---- uninstall -------------------------------------------------------------------
 
 # The records of other builds' installs into the same DESTDIR and prefix
-# (ZOVORMEL_PEER_RECORDS: their records folders, one a line), each as
+# (the records folders of ZOVORMEL_PEER_BUILDS), each as
 # {path contents}: both majors' builds install into one folder, and a file
 # or folder that one of them still needs stays until its own uninstall.
 proc peerRecords {destdir prefix} {
     set peers {}
     set own [file normalize $::config(records)]
-    foreach dir [split [env ZOVORMEL_PEER_RECORDS] \n] {
+    foreach dir [otherBuilds ZOVORMEL_PEER_BUILDS records] {
         if {$dir eq "" || [file normalize $dir] eq $own} {
             continue
         }

@@ -150,7 +150,7 @@ if [ -n "${tcl9:-}" ]; then
     rm -rf "$inst"
     # Its own prefix gives it a record of its own (a real make install
     # keeps its record), removed with the uninstall below.
-    ZOVORMEL_OTHER_MODULES="$module9" "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
+    ZOVORMEL_WITH_BUILDS=$(dirname "$module9") "$cmake" --install "$build" --prefix "$inst" >"$compat/install.log" 2>&1
     installed=$?
     if [ $installed -eq 0 ]; then
         dir=$(dirname "$(find "$inst" -name pkgIndex.tcl | head -n 1)")
