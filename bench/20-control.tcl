@@ -37,6 +37,6 @@ if {[catch {interp eval $tclx {package require Tclx}}]} {
     interp eval $tclx {proc tclxLoop {n} { loop i 0 [expr {$n + 1}] {set x $i} }}
     bench::compare "loop i 0 \$n {set x \$i}" $ours \
         "TclX loop i 0 \$n+1 {set x \$i}" \
-        [expr {[bench::usec [list interp eval $tclx [list tclxLoop $passes]] 5] / ($passes + 1.0)}]
+        [expr {[bench::usec -in $tclx {tclxLoop $passes} 5] / ($passes + 1.0)}]
 }
 interp delete $tclx
