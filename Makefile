@@ -5,6 +5,9 @@
 # dir-ARCH, make windows into dir-windows, make sanitize TCL=9 into
 # dir-tcl9-sanitize, make compat into dir/compat and the peer tests into
 # dir/peer.
+# ./configure --with-tcl=DIR writes config.mk (not in the tree): the tclsh
+# of that Tcl and the CMake settings of the build for it (ZV_CONFIGURE_OPTIONS).
+-include config.mk
 TCLSH    ?= tclsh
 # The module is built for the Tcl that TCLSH runs: TCLSH=tclsh9.0 builds
 # the Tcl 9 module (in build9, against that Tcl's headers and stubs).
@@ -16,17 +19,43 @@ SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# A make variable as one shell word, exactly as given: pass it
+# $(value NAME), so that a "$" in a path stays a "$".
+shell-word = '$(subst ','\'',$(1))'
+# A TCLSH given on the command line or in the environment that names no
+# interpreter stops every target that builds (./configure checked its own).
+ifneq ($(filter command environment,$(firstword $(origin TCLSH))),)
+ifeq ($(shell command -v $(call shell-word,$(TCLSH)) 2>/dev/null),)
+ifneq ($(filter-out clean,$(or $(MAKECMDGOALS),all)),)
+$(error TCLSH=$(TCLSH): no such Tcl interpreter (neither a file nor a command on PATH))
+endif
+endif
+endif
+# A path with a line break cannot be recorded one a line: refused.
+define newline
+
+
+endef
+$(foreach v,PREFIX DESTDIR,$(if $(findstring $(newline),$(value $(v))),$(error $(v) holds a line break: a path with one cannot be recorded)))
 TCLSH_OPTION := $(if $(filter-out tclsh,$(TCLSH)),-DTCLSH=$(if $(findstring /,$(TCLSH)),$(abspath $(TCLSH)),$(shell command -v $(TCLSH))))
-# PREFIX=dir: the install prefix, when the build folder is configured.
+# PREFIX=dir: the install prefix, when the build folder is configured, and
+# the one make install and make uninstall use (any characters: it is
+# passed on as one word).
 PREFIX   ?=
-TCLSH_OPTION += $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)))
+TCLSH_OPTION += $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)))
+# A configured tree: its settings, and the build folder configured again
+# when config.mk is newer than the folder's cache.
+ifneq ($(ZV_CONFIGURE_OPTIONS),)
+TCLSH_OPTION := $(ZV_CONFIGURE_OPTIONS) $(if $(value PREFIX),-DCMAKE_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)))
+CONFIG_NEWER = [ ! config.mk -nt $(1)/CMakeCache.txt ] &&
+endif
 
 # The module's name, file and version come from the build: CMake writes
 # them into module.txt in each build folder; "module" is the target of the
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo bench bench-both bench-compare install uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install install-layouts uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
 # A build folder is (re)configured whenever its build files are missing, as
 # after a configure that failed half-way: the cache alone is not enough.
@@ -36,16 +65,54 @@ all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 configure:
-	@$(call BUILD_FILES,$(BUILD)) || \
+	@$(call CONFIG_NEWER,$(BUILD)) $(call BUILD_FILES,$(BUILD)) || \
 	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tcltest files (tests/all.tcl) against the installed copy that
+# [package require zoVormel] finds in TCLSH, no build folder used; with
+# INSTALLED=dir that folder first on auto_path (a DESTDIR stage, say).
+# TESTFLAGS: tcltest's options (-file hash.test, -match ..., -verbose bpe).
+INSTALLED ?=
+TESTFLAGS ?=
+test-installed:
+	$(TCLSH) tests/all.tcl -installed $(if $(INSTALLED),"$(INSTALLED)") $(TESTFLAGS)
+
 # The module alone: the tour needs nothing the tests need.
 demo: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
 	ZOVORMEL_BUILD_DIR=$(BUILD) $(TCLSH) examples/tour.tcl
+
+# The manual in HTML: build/doc/zoVormel.html, made by Tcl 9.0.4's own
+# converter from its source archive in TCL_SOURCES (unpacked into the build
+# folder, run there by DOC_TCLSH, Tcl 8.6 or later); a warning about the
+# page fails it.
+DOC_TCLSH ?= $(TCLSH)
+doc:
+	TCL_SOURCES="$(TCL_SOURCES)" TCLSH="$(DOC_TCLSH)" tools/doc.sh "$(ROOT)/doc"
+
+# The release tarball: build/zoVormel-VERSION.tar.gz, the tracked tree of
+# the commit checked out (HEAD) under zoVormel-VERSION/, as git archive
+# gives it.  Built, tested and installed from as a packager does by
+# tools/dist-check.sh (make dist-check).
+VERSION := $(shell awk '/^project.zoVormel / {for (i = 1; i < NF; i++) if ($$i == "VERSION") print $$(i + 1)}' CMakeLists.txt)
+DIST     = $(ROOT)/zoVormel-$(VERSION).tar.gz
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "make dist: not a git checkout: the tarball is made from git's tracked tree" >&2; exit 1; }
+	@mkdir -p $(ROOT)
+	git archive --format=tar.gz --prefix=zoVormel-$(VERSION)/ -o $(DIST) HEAD
+	@echo "make dist: $(DIST)"
+	@git diff --quiet HEAD || echo "make dist: (changes not committed are not in it)"
+
+# The tarball as a packager takes it: unpacked into a temporary folder,
+# ./configure --with-tcl=DIST_TCL, make, make test, make install into a
+# DESTDIR stage, and the suite against that installed copy with the build
+# folder gone.
+DIST_TCL ?= /usr/lib/tcl8.6
+dist-check: dist
+	JOBS=$(JOBS) tools/dist-check.sh "$(DIST)" "$(DIST_TCL)"
 
 # make bench saves its goals and the whole table's ratios in the build
 # folder (bench-goals.txt).  make bench TCL=9 runs the same rows in the
@@ -98,31 +165,59 @@ bench-compare:
 
 # Installs the module of BUILD, and beside it the modules that the other
 # builds have made (build: Tcl 8; build9 or make tcl9's build-tcl9: Tcl 9),
-# into one package folder that tclsh8.6 and tclsh9.0 both load from.
+# into one package folder that tclsh8.6 and tclsh9.0 both load from: the
+# one the build's Tcl searches for the prefix given now (tools/install.tcl),
+# with the licence beside it and the manual page in the man folder.
 # PREFIX=dir installs into that prefix, DESTDIR=dir stages the install
-# there.  Each install keeps a record in BUILD/install-records of what it
-# wrote, for its DESTDIR and prefix.
+# there, TCLSH=tclsh installs for that interpreter.  Each install keeps a
+# record in BUILD/install-records of what it wrote, for its DESTDIR and
+# prefix.
 DESTDIR  ?=
 # (With BUILD=dir given, the other build is make tcl9's dir-tcl9.)
 OTHER_BUILDS = $(filter-out $(BUILD),$(if $(filter file,$(origin BUILD)),build build9) $(TCL9_BUILD))
+# The builds whose modules go in beside BUILD's (INSTALL_WITH= installs
+# BUILD's alone), and those whose installs may share the package folder
+# with BUILD's: what one of them still holds there stays until its own
+# uninstall.
+INSTALL_WITH  ?= $(OTHER_BUILDS)
+INSTALL_PEERS ?= $(OTHER_BUILDS)
+PEER_RECORDS = nl=$$(printf '\nx'); nl=$${nl%x}; peers=; \
+	for b in $(INSTALL_PEERS) $(INSTALL_WITH); do \
+	  [ -f $$b/install.txt ] && peers="$$peers$$(sed -n 's/^records=//p' $$b/install.txt)$$nl"; \
+	done
+INSTALL_PLACE = DESTDIR=$(call shell-word,$(value DESTDIR))
+INSTALL_TCLSH = $(if $(filter command environment,$(firstword $(origin TCLSH))),$(shell command -v $(call shell-word,$(TCLSH))))
 install: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
-	@others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
-	for b in $(OTHER_BUILDS); do \
+	@$(PEER_RECORDS); others=; names=" $$($(call MODULE_INFO,$(BUILD),file)) "; \
+	for b in $(INSTALL_WITH); do \
 	  [ -f $$b/module.txt ] || continue; \
 	  f=$$($(call MODULE_INFO,$$b,path)); n=$$(basename "$$f"); \
 	  case "$$names" in *" $$n "*) continue ;; esac; \
-	  [ -f "$$f" ] && { others="$$others $$f"; names="$$names$$n "; }; \
+	  [ -f "$$f" ] && { others="$$others$$f$$nl"; names="$$names$$n "; }; \
 	done; \
-	echo "ZOVORMEL_OTHER_MODULES=\"$${others# }\" $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))"; \
-	ZOVORMEL_OTHER_MODULES="$${others# }" DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(CMAKE) --install $(BUILD) $(if $(PREFIX),--prefix $(abspath $(PREFIX)))
+	ZOVORMEL_OTHER_MODULES="$$others" ZOVORMEL_PEER_RECORDS="$$peers" ZOVORMEL_TCLSH=$(call shell-word,$(INSTALL_TCLSH)) $(INSTALL_PLACE) \
+	  $(CMAKE) --install $(BUILD) $(if $(value PREFIX),--prefix $(call shell-word,$(value PREFIX)))
+
+# The install layouts that need a Tcl built from source: Tcl 8.5 (make
+# compat's, in BUILD/compat), Tcl 8.6 from Debian's source package (built
+# once into BUILD/install-layouts) and Tcl 9.0.4 (make tcl9's), each
+# installed into at its own prefix and loaded by a plain package require,
+# and both majors into one folder, uninstalled in either order
+# (tests/install/layouts.sh; the quicker layouts are in make test).
+install-layouts: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target module
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS="$(JOBS)" CMAKE="$(CMAKE)" TCL9_BUILD="$(TCL9_BUILD)" \
+	  bash tests/install/layouts.sh $(BUILD) $(BUILD)/install-layouts
 
 # Removes what the install of BUILD into the same DESTDIR and prefix wrote
-# (its record), and the folders it made; nothing that another install wrote.
+# (its record), and the folders it made; nothing that another install wrote,
+# and nothing that the install of a peer build (INSTALL_PEERS) still holds.
 uninstall:
-	$(CMAKE) -DBUILD=$(abspath $(BUILD)) -DDESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" \
-	  $(if $(PREFIX),-DPREFIX=$(abspath $(PREFIX))) -P tools/install-record.cmake
+	@test -f $(BUILD)/install.txt || { echo "make uninstall: no install settings in $(BUILD): configure it first" >&2; exit 1; }
+	@$(PEER_RECORDS); tclsh=$(call shell-word,$(INSTALL_TCLSH)); [ -n "$$tclsh" ] || tclsh=$$(sed -n 's/^tclsh=//p' $(BUILD)/install.txt); \
+	ZOVORMEL_INSTALL_PREFIX=$(call shell-word,$(value PREFIX)) ZOVORMEL_PEER_RECORDS="$$peers" $(INSTALL_PLACE) \
+	  "$$tclsh" tools/install.tcl uninstall $(BUILD)/install.txt
 
 # The sanitizer build is for the Tcl that TCLSH runs, as the main build is.
 # make sanitize TCL=9 and make fuzz TCL=9 use one for the tclsh9.0 of
@@ -210,16 +305,17 @@ tcl9:
 # Other hosts.  make cross ARCH=s390x (big-endian) or ARCH=arm64: the module
 # cross-built for that Debian architecture and its portable case table and
 # golden outputs run there under qemu-user (host runtime and Tcl unpacked,
-# once, into build-ARCH/sysroot).  make windows: the module as a DLL made
-# with MinGW-w64 against a Tcl for Windows built once from Debian's source,
-# tested under Wine in build-windows/.
+# once, into build-ARCH/sysroot).  make windows: the module's two DLLs made
+# with MinGW-w64, against Tcl 8.6 for Windows built once from Debian's
+# source and against Tcl 9.0.4 for Windows built once from the archive in
+# TCL_SOURCES, each tested under Wine in its tclsh, in build-windows/.
 ARCH ?= s390x
 CROSS_ARCHS := s390x arm64
 cross:
 	JOBS=$(JOBS) tools/cross.sh $(ARCH) $(ROOT)-$(ARCH)
 
 windows:
-	JOBS=$(JOBS) tools/windows.sh $(ROOT)-windows
+	TCL_SOURCES="$(TCL_SOURCES)" JOBS=$(JOBS) tools/windows.sh "$(ROOT)-windows"
 
 # Tcl's and tcllib's own test suites, run with the plain tclsh and with a
 # tclsh that loads the module into every interpreter; every test whose
@@ -269,3 +365,7 @@ clean:
 	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \
 	done
 	rm -rf $(CLEAN_DIRS)
+
+# Also what ./configure wrote.
+distclean: clean
+	rm -f config.mk

@@ -21,10 +21,14 @@ namespace import ::tcltest::*
 #   claims       a child interpreter can claim an older Tcl before the
 #                library is loaded (olderChild): in Tcl 9 the stub library
 #                asks the package "tcl", which no child can make older than
-#                the 9.0 the module asks for.
+#                the 9.0 the module asks for; and the claim needs faketcl;
+#   faketcl      the test helper library libzvfaketcl of the build is there
+#                (set below; an installed copy has none);
+#   buildFolder  the module is the one of a build folder, whose module.txt
+#                names the builds' files (not when the tests run against an
+#                installed copy: tests/all.tcl -installed).
 testConstraint tcl8 [expr {[package vcompare [info tclversion] 9.0] < 0}]
 testConstraint tcl9 [expr {[package vcompare [info tclversion] 9.0] >= 0}]
-testConstraint claims [testConstraint tcl8]
 
 # bigMemory: the tests of lengths past 2^31 (lengths.test) need some 5 GiB
 # and a few seconds of four cores each; they run only where at least 16 GiB
@@ -47,10 +51,25 @@ testConstraint bigMemory [expr {[zvAvailableMemory] >= 16 * 2**30 && [zvCores] >
     && !([info exists ::env(LD_PRELOAD)] && [string match *asan* $::env(LD_PRELOAD)])}]
 
 source [file join [file dirname [info script]] module.tcl]
+source [file join [file dirname [info script]] outcomes.tcl]
+
+testConstraint buildFolder [expr {![zvInstalled]}]
 
 namespace eval zvtest {
+    # The module file and its package version: of the build folder, or of
+    # the installed copy that [package require zoVormel] finds.
     variable library
-    set library [zvLibrary]
+    variable version
+    if {[zvInstalled]} {
+        lassign [zvInstalledModule] library version
+    } else {
+        set library [zvLibrary]
+        # (A module file outside a build folder has no version to compare
+        # with: the tests that compare it fail.)
+        if {[catch {zvModuleBeside $library version} version]} {
+            set version {}
+        }
+    }
 
     # The files the tests make (makeFile, makeDirectory) go into a folder of
     # this process under the build folder, or under TMPDIR when the tests
@@ -83,10 +102,17 @@ namespace eval zvtest {
     # has.  A helper module makes the claim: it keeps the stubs table as the
     # package's client data (a [package provide] from a script would leave
     # none, and the library refuses to load where the table is missing).
+    # The build names it (CTest); a build folder has it in tests/; an
+    # installed copy has none, and the tests of claims are skipped.
     variable faketcl [file join [file dirname $library] tests libzvfaketcl.so]
     if {[info exists ::env(ZOVORMEL_FAKETCL_LIBRARY)]} {
         set faketcl $::env(ZOVORMEL_FAKETCL_LIBRARY)
+        if {![file exists $faketcl]} {
+            error "no test helper library $faketcl (ZOVORMEL_FAKETCL_LIBRARY)"
+        }
     }
+    testConstraint faketcl [expr {![zvInstalled] && [file exists $faketcl]}]
+    testConstraint claims [expr {[testConstraint tcl8] && [testConstraint faketcl]}]
     proc olderChild {version} {
         variable faketcl
         variable library
@@ -158,63 +184,20 @@ namespace eval zvtest {
         unknown         {nosuchcommand}                                                 {}
     }
 
-    # What a script leaves, in a procedure body (place "proc") or at the top
-    # level ("top"): code, result, -code, -level, -errorcode and the first
-    # line of errorInfo (Tcl's commands add lines of their own after it).
-    variable codeOutcome {
-        proc outcome {place script} {
-            if {$place eq "proc"} {
-                proc p {} $script
-                set code [catch p result options]
-            } else {
-                set code [catch [list uplevel #0 $script] result options]
-            }
-            set errorCode -
-            set firstLine -
-            if {[dict exists $options -errorcode]} {
-                set errorCode [dict get $options -errorcode]
-            }
-            if {[dict exists $options -errorinfo]} {
-                set firstLine [lindex [split [dict get $options -errorinfo] \n] 0]
-            }
-            list $code $result [dict get $options -code] [dict get $options -level] $errorCode $firstLine
-        }
-    }
-
     # Runs every row through libForm and tclForm (scripts in which %C stands
     # for the callback) in both places and returns the rows whose outcomes
     # differ beyond what the library's rules make them differ (empty when
-    # none).  flags:
-    #   ok     results of a normal completion (code 0) are compared; without
-    #          it only the code is (the loops keep the result of their last
-    #          pass, and try with finally gives the finally script's)
-    #   fin    a finally script {set f fin} follows: a completion other than
-    #          ok or an error, and not a return that raises an error where it
-    #          lands, carries the finally script's result "fin"
-    #   leval  a callback that itself breaks or continues is an error with
-    #          Tcl's message for that code outside a loop
+    # none; flags as for zvOutcomes::expect).
     proc compareCodes {libForm tclForm flags} {
         variable codeRows
-        variable codeOutcome
         set i [child]
-        interp eval $i $codeOutcome
+        interp eval $i $::zvOutcomes::outcome
         set differ {}
         foreach {name callback loopCode} $codeRows {
             foreach place {proc top} {
                 set lib [interp eval $i [list outcome $place [string map [list %C $callback] $libForm]]]
                 set want [interp eval $i [list outcome $place [string map [list %C $callback] $tclForm]]]
-                if {"leval" in $flags && $loopCode ne ""} {
-                    set message "invoked \"$loopCode\" outside of a loop"
-                    set want [list 1 $message 1 0 {TCL RESULT UNEXPECTED} $message]
-                }
-                lassign $want code - returnCode
-                if {"fin" in $flags && $code ni {0 1} && $returnCode != 1} {
-                    lset want 1 fin
-                }
-                if {$code == 0 && "ok" ni $flags} {
-                    lset want 1 *
-                    lset lib 1 *
-                }
+                lassign [zvOutcomes::expect $lib $want $flags $loopCode] lib want
                 if {$lib ne $want} {
                     lappend differ "$name in $place: [list $lib] where Tcl gives [list $want]"
                 }

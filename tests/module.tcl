@@ -12,6 +12,12 @@
 #                             $env(ZOVORMEL_LIBRARY), else the module of the
 #                             build folder $env(ZOVORMEL_BUILD_DIR), else of
 #                             the tree's build (build-tcl9 in Tcl 9)
+#     zvInstalled             1 when the tests run against an installed copy
+#                             instead (tests/all.tcl -installed sets
+#                             $env(ZOVORMEL_INSTALLED): empty, or a folder
+#                             put first on auto_path)
+#     zvInstalledModule       {file version} of the installed copy that
+#                             [package require zoVormel] loads
 
 # The tree's tests folder, whatever the current folder becomes later.
 set zvModuleHere [file dirname [info script]]
@@ -54,4 +60,34 @@ proc zvLibrary {} {
         set library [file join $build [zvModule $build file]]
     }
     return [file normalize $library]
+}
+
+proc zvInstalled {} {
+    global env
+    info exists env(ZOVORMEL_INSTALLED)
+}
+
+# The package is required in a child interpreter, which keeps this one's
+# commands as they are; the file is the one Tcl loaded for it.
+proc zvInstalledModule {} {
+    global env
+    set i [interp create]
+    if {[string compare $env(ZOVORMEL_INSTALLED) ""] != 0} {
+        $i eval [list set auto_path [linsert [$i eval {set auto_path}] 0 $env(ZOVORMEL_INSTALLED)]]
+    }
+    if {[catch {$i eval {package require zoVormel}} version]} {
+        interp delete $i
+        error "no installed zoVormel to test: $version"
+    }
+    set library ""
+    foreach pair [info loaded $i] {
+        if {[string compare [lindex $pair 1] Zovormel] == 0} {
+            set library [lindex $pair 0]
+        }
+    }
+    interp delete $i
+    if {[string compare $library ""] == 0} {
+        error "package require zoVormel $version loaded no module"
+    }
+    list [file normalize $library] $version
 }

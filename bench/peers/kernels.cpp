@@ -1,7 +1,8 @@
 // kernels.cpp -- [zvKernels]: which implementation each byte command runs
-// on this processor, as a dict for the bench's tables:
-//   checksum-32, checksum-16   long messages (the long-message functions of crc_core.h's selected())
-//   hash                       the SHA-256 block function
+// on this processor, as a dict for the bench's tables, each the name of
+// its core's selected() kernel:
+//   checksum-32, checksum-16   the CRC kernel (for long messages)
+//   hash                       the SHA-256 block compression
 //   cipher                     the XTEA frame kernel (frames above two blocks)
 //   hexdump                    the whole-line formatter
 // and [zvClockMHz]: the core's clock as measured, for figures in cycles.
@@ -16,22 +17,6 @@
 
 namespace {
 
-const char *CrcName(zv::crc::Crc32Function f)
-{
-    if (f == zv::crc::crc32Vector512) return "carry-less multiply, 512-bit";
-    if (f == zv::crc::crc32Vector256) return "carry-less multiply, 256-bit";
-    if (f == zv::crc::crc32CarrylessMultiply) return "carry-less multiply, 128-bit";
-    return "portable tables";
-}
-
-const char *Check16Name(zv::crc::Check16Function f)
-{
-    if (f == zv::crc::check16Vector512) return "carry-less multiply, 512-bit";
-    if (f == zv::crc::check16Vector256) return "carry-less multiply, 256-bit";
-    if (f == zv::crc::check16CarrylessMultiply) return "carry-less multiply, 128-bit";
-    return "portable tables";
-}
-
 int KernelsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {
     if (objc != 1) {
@@ -39,11 +24,11 @@ int KernelsObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     const char *pairs[] = {
-        "checksum-32", CrcName(zv::crc::selected().long32),
-        "checksum-16", Check16Name(zv::crc::selected().long16),
-        "hash", zv::sha256::selected() == zv::sha256::compressShaExtensions ? "SHA extensions" : "portable",
-        "cipher", zv::xtea::selectedKernel().name,
-        "hexdump", zv::hexdump::selectedLineKernel().name,
+        "checksum-32", zv::crc::selected().name,
+        "checksum-16", zv::crc::selected().name,
+        "hash", zv::sha256::selected().name,
+        "cipher", zv::xtea::selected().name,
+        "hexdump", zv::hexdump::selected().name,
     };
     Tcl_Obj *dict = Tcl_NewObj();
     for (const char *word : pairs) {

@@ -25,10 +25,6 @@
 
 /* ---- helpers shared across families ------------------------------------ */
 
-/* List index word ("12", "end", "end-0", "end-N") read against a list of
- * length L.  TCL_ERROR leaves the bad-index message as the result. */
-int ParseListIndex(Tcl_Interp *interp, Tcl_Obj *word, Tcl_Size length, Tcl_Size *indexPtr);
-
 /* Tcl_GetIndexFromObj's rules and messages, matched against this call's
  * names only (nothing is cached in the word).  entity is "option", "value"...
  * On failure the result holds Tcl's standard "bad ..."/"ambiguous ..."
@@ -245,6 +241,17 @@ class ObjRef {
   private:
     Tcl_Obj *obj_ = nullptr;
 };
+
+/* Takes over a reference that a Tcl call handed to its caller (obj may be
+ * null). */
+inline ObjRef Adopt(Tcl_Obj *obj)
+{
+    ObjRef ref(obj);
+    if (obj != nullptr) {
+        Tcl_DecrRefCount(obj);
+    }
+    return ref;
+}
 
 /* Scratch memory of count elements of a trivially copyable type, taken with
  * Tcl_AttemptAlloc and released with Tcl_Free.  Interpreters before Tcl 8.4

@@ -9,6 +9,7 @@
  */
 #include "internal/zovormel.h"
 #include "lists/element_match.h"
+#include "lists/index.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include <string_view>
 
 using zv::lists::SameString;
-using zv::lists::StringOf;
 
 namespace {
 

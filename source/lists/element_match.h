@@ -15,8 +15,6 @@
 
 namespace zv::lists {
 
-using ::StringOf;
-
 /* True when obj's string representation is exactly text. */
 inline bool SameString(Tcl_Obj *obj, std::string_view text)
 {

@@ -6,6 +6,7 @@
  *   index_core.cpp.
  */
 #include "internal/zovormel.h"
+#include "lists/index.h"
 #include "lists/index_core.h"
 
 #include <string_view>

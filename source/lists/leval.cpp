@@ -196,8 +196,7 @@ bool CommandText::grow()
  * Takes over the one reference of value. */
 int CommandText::addFixed(Tcl_Interp *interp, Tcl_Obj *value, bool expand)
 {
-    ObjRef held(value);
-    Tcl_DecrRefCount(value);
+    ObjRef held = Adopt(value);
     Tcl_Size count = 1;
     Tcl_Obj **elems = &value;
     if (expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {
@@ -308,8 +307,7 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
             }
             return code;
         }
-        ObjRef held(value);
-        Tcl_DecrRefCount(value);
+        ObjRef held = Adopt(value);
         Tcl_Size count = 1;
         Tcl_Obj **elems = &value;
         if (word.expand && Tcl_ListObjGetElements(interp, value, &count, &elems) != TCL_OK) {

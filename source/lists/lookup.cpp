@@ -12,7 +12,6 @@
 #include <string_view>
 
 using zv::lists::SameString;
-using zv::lists::StringOf;
 
 /*
  * decode expr list ?defaultValue?

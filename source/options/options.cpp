@@ -10,6 +10,7 @@
 #include "options/options_core.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -27,6 +28,7 @@ struct SpecObjects {
     Tcl_Obj *values = nullptr;
     Tcl_Obj *fallback = nullptr;  // the default
     Tcl_Obj **allowed = nullptr;  // valid until a script runs
+    std::optional<std::size_t> allowedCount;  // when the values are a list
 };
 
 /* The specs of one call as the rules read them, with the objects that the
@@ -45,8 +47,8 @@ struct SpecTable {
 
 /* Converts the specs, in order, up to the first that is not a list or is
  * malformed (the rules look no further).  Their elements are held by held;
- * each spec's allowed values are counted here and pointed at their strings
- * by SetViews. */
+ * each spec's allowed values are counted here, and SetViews gives the spec
+ * their strings once there is room for them. */
 void ConvertSpecs(Tcl_Obj *const *specObjs, std::size_t specCount, SpecTable &table, HeldRefs<64> &held)
 {
     while (table.converted < specCount) {
@@ -82,10 +84,8 @@ void ConvertSpecs(Tcl_Obj *const *specObjs, std::size_t specCount, SpecTable &ta
         if (own.values && spec.values != "*") {
             Tcl_Size allowedCount;
             if (Tcl_ListObjGetElements(nullptr, own.values, &allowedCount, &own.allowed) == TCL_OK) {
-                table.allowedTotal += static_cast<std::size_t>(allowedCount);
-                // Pointed at the strings by SetViews, once there is room.
-                spec.allowed = std::span<const std::string_view>(static_cast<const std::string_view *>(nullptr),
-                                                                 static_cast<std::size_t>(allowedCount));
+                own.allowedCount = static_cast<std::size_t>(allowedCount);
+                table.allowedTotal += *own.allowedCount;
             }
         }
     }
@@ -101,13 +101,13 @@ void SetViews(std::span<Tcl_Obj *const> words, SpecTable &table, std::string_vie
     }
     std::size_t next = words.size();
     for (std::size_t k = 0; k < table.converted; ++k) {
-        Spec &spec = table.specs[k];
-        if (spec.allowed) {
-            std::size_t n = spec.allowed->size();
+        const SpecObjects &own = table.objects[k];
+        if (own.allowedCount) {
+            const std::size_t n = *own.allowedCount;
             for (std::size_t j = 0; j < n; ++j) {
-                views[next + j] = StringOf(table.objects[k].allowed[j]);
+                views[next + j] = StringOf(own.allowed[j]);
             }
-            spec.allowed = std::span<const std::string_view>(views + next, n);
+            table.specs[k].allowed = std::span<const std::string_view>(views + next, n);
             next += n;
         }
     }

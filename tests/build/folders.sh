@@ -7,7 +7,7 @@ src=$1
 unset MAKEFLAGS MFLAGS MAKELEVEL
 b=/nonexistent/zvfolders/b
 status=0
-for target in all test demo install uninstall sanitize fuzz fuzz-replay fuzz-cores leakcheck \
+for target in all test demo install install-layouts uninstall sanitize fuzz fuzz-replay fuzz-cores leakcheck \
               compat tcl9 cross windows peer-tests bench bench-compare clean; do
     out=$(make -n -C "$src" BUILD=$b "$target" 2>&1) || { echo "FAILED: make -n $target: $out"; status=1; continue; }
     stray=$(grep -oE '(^|[^[:alnum:]_./-])build(9|-[[:alnum:]]+)?(/[^[:space:]"]*)?([[:space:]"]|$)' <<<"$out" | sort -u || true)

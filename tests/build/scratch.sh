@@ -17,13 +17,13 @@ status=0
 for dir in "$build" ""; do
     made=$(cd "$src/tests" && ZOVORMEL_BUILD_DIR=$dir TMPDIR=$tmp "$tclsh" "$tmp/probe.test" | sed -n "s/^made //p")
     root=${dir:-$tmp}
-    for path in $made; do
+    while IFS= read -r path; do
         case $path in
             "$src"/tests/*|"$src"/source/*) echo "FAILED: a test file made $path in the source tree"; status=1 ;;
             "$root"/*) ;;
             *) echo "FAILED: $path is neither under the build folder nor TMPDIR ($root)"; status=1 ;;
         esac
-    done
+    done <<<"$made"
 done
 [ $status -ne 0 ] || echo "scratch: test files go under the build folder or TMPDIR"
 exit $status

@@ -165,7 +165,8 @@ if [ -n "${tcl9:-}" ]; then
             fi
         done
         # The uninstall removes it all, the folders it made too.
-        DESTDIR= "$cmake" -DBUILD="$build" -DPREFIX="$inst" -P "$root/tools/install-record.cmake" \
+        ZOVORMEL_INSTALL_PREFIX="$inst" DESTDIR= "$(sed -n "s/^tclsh=//p" "$build/install.txt")" \
+            "$root/tools/install.tcl" uninstall "$build/install.txt" \
             >>"$compat/install.log" 2>&1 && [ ! -e "$inst" ] ||
             { echo "FAILED uninstall from $inst, see $compat/install.log" >&2; failed=1; }
     else

@@ -141,11 +141,18 @@ if {[catch {load $zvLibrary Zovormel} message]} {
     incr zvFailed
     zvTotals
 }
-# The version of the build that made LIBRARY (module.txt beside it) and the
-# names of the library (tests/names.tcl), which the cases check.
+# The version of the build that made LIBRARY (module.txt beside it; for an
+# installed copy, the version its package index offers) and the names of
+# the library (tests/names.tcl), which the cases check.
 source [file join $zvHere .. module.tcl]
 source [file join $zvHere .. names.tcl]
-set zvVersionOfBuild [zvModuleBeside $zvLibrary version]
+if {[file exists [file join [file dirname $zvLibrary] module.txt]]} {
+    set zvVersionOfBuild [zvModuleBeside $zvLibrary version]
+} else {
+    set dir [file dirname $zvLibrary]
+    source [file join $dir pkgIndex.tcl]
+    set zvVersionOfBuild [lindex [package versions zoVormel] 0]
+}
 source [file join $zvHere cases.tcl]
 
 # This interpreter, which loaded the module first, then a second one and

@@ -49,7 +49,7 @@ namespace zv::xtea {
 // deciphered length word is negative or above m - 4 (a wrong key or damaged
 // data).
 inline int DecryptFrame(const std::uint32_t *key, std::uint8_t *buffer, int m,
-                        const Kernel &kernel = selectedKernel())
+                        const Kernel &kernel = selected())
 {
     if (m <= 0 || m % 8 != 0) {
         return -1;

@@ -68,20 +68,14 @@ std::uint32_t SelectedCrc32(std::uint32_t crc, std::span<const std::uint8_t> dat
     return zv::crc::crc32(crc, data);
 }
 
-// The dispatching entry points, then every implementation this processor
-// runs.
+// The dispatching entry points, then every kernel this processor runs.
 std::vector<Implementation> Implementations()
 {
-    std::vector<Implementation> all{{"selected", SelectedCheck16, SelectedCrc32},
-                                    {"portable", zv::crc::check16Portable, zv::crc::crc32Portable}};
-    if (zv::crc::haveCarrylessMultiply()) {
-        all.push_back({"carry-less multiply", zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply});
-    }
-    if (zv::crc::haveVector256()) {
-        all.push_back({"256-bit carry-less multiply", zv::crc::check16Vector256, zv::crc::crc32Vector256});
-    }
-    if (zv::crc::haveVector512()) {
-        all.push_back({"512-bit carry-less multiply", zv::crc::check16Vector512, zv::crc::crc32Vector512});
+    std::vector<Implementation> all{{"selected", SelectedCheck16, SelectedCrc32}};
+    for (const zv::crc::Kernel *kernel : zv::crc::kernels()) {
+        if (kernel->runs()) {
+            all.push_back({kernel->name, kernel->check16, kernel->crc32});
+        }
     }
     return all;
 }
@@ -107,23 +101,16 @@ TEST(Crc, TableEntries)
 
 TEST(Crc, ThisProcessorsFastestPathIsChosen)
 {
-    zv::crc::Check16Function check16 = zv::crc::check16Portable;
-    zv::crc::Crc32Function crc32 = zv::crc::crc32Portable;
-    if (zv::crc::haveVector512()) {
-        check16 = zv::crc::check16Vector512;
-        crc32 = zv::crc::crc32Vector512;
-    } else if (zv::crc::haveVector256()) {
-        check16 = zv::crc::check16Vector256;
-        crc32 = zv::crc::crc32Vector256;
-    } else if (zv::crc::haveCarrylessMultiply()) {
-        check16 = zv::crc::check16CarrylessMultiply;
-        crc32 = zv::crc::crc32CarrylessMultiply;
-    }
-    EXPECT_EQ(zv::crc::selected().long16, check16);
-    EXPECT_EQ(zv::crc::selected().long32, crc32);
-    // The wide forms need the 128-bit instructions they fall back to.
-    if (zv::crc::haveVector256() || zv::crc::haveVector512()) {
-        EXPECT_TRUE(zv::crc::haveCarrylessMultiply());
+    const zv::crc::Kernel *fastest = zv::crc::haveVector512()           ? &zv::crc::kVector512Kernel
+                                     : zv::crc::haveVector256()         ? &zv::crc::kVector256Kernel
+                                     : zv::crc::haveCarrylessMultiply() ? &zv::crc::kCarrylessMultiplyKernel
+                                                                        : &zv::crc::kPortableKernel;
+    EXPECT_EQ(&zv::crc::selected(), fastest);
+    // A kernel that hands short messages on runs the one it hands them to.
+    for (const zv::crc::Kernel *kernel : zv::crc::kernels()) {
+        if (kernel->runs()) {
+            EXPECT_TRUE(kernel->shorter->runs()) << kernel->name;
+        }
     }
 }
 

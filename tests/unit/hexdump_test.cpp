@@ -107,7 +107,6 @@ TEST(Hexdump, OffsetsFrom4GiBMoveTheFieldsRight)
 // lines, and offsets with every digit value in every place up to 2^24 - 16.
 TEST(Hexdump, LineKernelsAgreeWithFormatLine)
 {
-    const zv::hexdump::LineKernel *kernels[] = {&zv::hexdump::kPortableLineKernel, &zv::hexdump::kSsse3LineKernel};
     std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 16>>> lines;
     for (int r = 0; r < 256; ++r) {
         std::array<std::uint8_t, 16> bytes;
@@ -124,8 +123,8 @@ TEST(Hexdump, LineKernelsAgreeWithFormatLine)
     }
     lines.push_back({zv::hexdump::kSixDigitLimit - 16, lines[0].second});
     lines.push_back({0xabcdef & ~15u, lines[1].second});
-    for (const auto *kernel : kernels) {
-        if (kernel == &zv::hexdump::kSsse3LineKernel && !zv::hexdump::haveSsse3()) {
+    for (const zv::hexdump::Kernel *kernel : zv::hexdump::kernels()) {
+        if (!kernel->runs()) {
             continue;
         }
         for (const auto &[offset, bytes] : lines) {

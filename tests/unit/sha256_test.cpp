@@ -26,28 +26,30 @@ std::string Hex(const std::uint8_t *bytes, std::size_t count)
     return text;
 }
 
-// Every block function this processor can run; each must give the same digests.
-std::vector<std::pair<const char *, zv::sha256::BlockFunction>> Implementations()
+// Every kernel this processor runs; each must give the same digests.
+std::vector<const zv::sha256::Kernel *> Implementations()
 {
-    std::vector<std::pair<const char *, zv::sha256::BlockFunction>> all{{"portable", zv::sha256::compressPortable}};
-    if (zv::sha256::haveShaExtensions()) {
-        all.emplace_back("sha-extensions", zv::sha256::compressShaExtensions);
+    std::vector<const zv::sha256::Kernel *> all;
+    for (const zv::sha256::Kernel *kernel : zv::sha256::kernels()) {
+        if (kernel->runs()) {
+            all.push_back(kernel);
+        }
     }
     return all;
 }
 
-// The digest of message from Sha256Digest, checked to be the same through
-// every block function.
+// The digest of message from digest(), checked to be the same through
+// every kernel.
 std::string DigestHex(const std::string &message)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(message.data());
-    std::uint8_t digest[kSha256DigestSize];
-    Sha256Digest(bytes, static_cast<int>(message.size()), digest);
+    std::uint8_t digest[zv::sha256::kDigestSize];
+    zv::sha256::digest(bytes, message.size(), digest);
     std::string hex = Hex(digest, sizeof digest);
-    for (const auto &[name, compress] : Implementations()) {
-        std::uint8_t other[kSha256DigestSize];
-        zv::sha256::digestWith(compress, bytes, static_cast<int>(message.size()), other);
-        EXPECT_EQ(Hex(other, sizeof other), hex) << name << ", length " << message.size();
+    for (const zv::sha256::Kernel *kernel : Implementations()) {
+        std::uint8_t other[zv::sha256::kDigestSize];
+        zv::sha256::digest(bytes, message.size(), other, *kernel);
+        EXPECT_EQ(Hex(other, sizeof other), hex) << kernel->name << ", length " << message.size();
     }
     return hex;
 }
@@ -99,7 +101,7 @@ TEST(Sha256, TransformOfOnePaddedBlock)
     const std::uint32_t copy0 = block[0];
     std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    Sha256Transform(state, block);
+    zv::sha256::transform(state, block);
     const std::uint32_t expected[8] = {0xba7816bf, 0x8f01cfea, 0x414140de, 0x5dae2223,
                                        0xb00361a3, 0x96177a9c, 0xb410ff61, 0xf20015ad};
     for (int i = 0; i < 8; ++i) {
@@ -134,10 +136,10 @@ TEST(Sha256, AgreesWithOpenSslOnRandomMessages)
             b = static_cast<std::uint8_t>(random());
         }
         const auto expected = OpenSslDigest(message);
-        for (const auto &[name, compress] : Implementations()) {
-            std::uint8_t ours[kSha256DigestSize];
-            zv::sha256::digestWith(compress, message.data(), static_cast<int>(n), ours);
-            EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), expected) << name << ", length " << n;
+        for (const zv::sha256::Kernel *kernel : Implementations()) {
+            std::uint8_t ours[zv::sha256::kDigestSize];
+            zv::sha256::digest(message.data(), n, ours, *kernel);
+            EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), expected) << kernel->name << ", length " << n;
         }
     }
 }
@@ -148,10 +150,10 @@ TEST(Sha256, EveryByteValue)
     for (std::size_t i = 0; i < message.size(); ++i) {
         message[i] = static_cast<std::uint8_t>(255 - i % 256);
     }
-    for (const auto &[name, compress] : Implementations()) {
-        std::uint8_t ours[kSha256DigestSize];
-        zv::sha256::digestWith(compress, message.data(), static_cast<int>(message.size()), ours);
-        EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message)) << name;
+    for (const zv::sha256::Kernel *kernel : Implementations()) {
+        std::uint8_t ours[zv::sha256::kDigestSize];
+        zv::sha256::digest(message.data(), message.size(), ours, *kernel);
+        EXPECT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), OpenSslDigest(message)) << kernel->name;
     }
 }
 
@@ -167,18 +169,18 @@ TEST(Sha256Stream, PiecesGiveTheDigestOfTheWhole)
             b = static_cast<std::uint8_t>(random());
         }
         const auto expected = OpenSslDigest(message);
-        for (const auto &[name, compress] : Implementations()) {
-            zv::sha256::Stream stream(compress);
+        for (const zv::sha256::Kernel *kernel : Implementations()) {
+            zv::sha256::Stream stream(*kernel);
             for (std::size_t offset = 0; offset < message.size();) {
                 std::size_t piece = random() % 3 == 0 ? random() % 4 : random() % 300;
                 piece = std::min(piece, message.size() - offset);
                 stream.update(message.data() + offset, piece);
                 offset += piece;
             }
-            std::uint8_t ours[kSha256DigestSize];
+            std::uint8_t ours[zv::sha256::kDigestSize];
             stream.finish(ours);
             ASSERT_EQ(std::vector<std::uint8_t>(ours, ours + sizeof ours), expected)
-                << name << ", length " << message.size();
+                << kernel->name << ", length " << message.size();
         }
     }
 }
@@ -199,18 +201,19 @@ TEST(Sha256Stream, BitCountBeyond32Bits)
         stream.update(piece.data(), piece.size() - (i == pieces - 1 ? 9 : 0));
         EVP_DigestUpdate(context, piece.data(), piece.size() - (i == pieces - 1 ? 9 : 0));
     }
-    std::uint8_t ours[kSha256DigestSize], theirs[EVP_MAX_MD_SIZE];
+    std::uint8_t ours[zv::sha256::kDigestSize], theirs[EVP_MAX_MD_SIZE];
     unsigned theirLength = 0;
     stream.finish(ours);
     EVP_DigestFinal_ex(context, theirs, &theirLength);
     EVP_MD_CTX_free(context);
-    ASSERT_EQ(theirLength, static_cast<unsigned>(kSha256DigestSize));
+    ASSERT_EQ(theirLength, static_cast<unsigned>(zv::sha256::kDigestSize));
     EXPECT_EQ(Hex(ours, sizeof ours), Hex(theirs, theirLength));
 }
 
 TEST(Sha256, ThisProcessorsFastPathIsChosen)
 {
-    EXPECT_EQ(zv::sha256::selected() == zv::sha256::compressShaExtensions, zv::sha256::haveShaExtensions());
+    EXPECT_EQ(&zv::sha256::selected(),
+              zv::sha256::haveShaExtensions() ? &zv::sha256::kShaExtensionsKernel : &zv::sha256::kPortableKernel);
 }
 
 }  // namespace

@@ -149,15 +149,14 @@ Bytes ExpectedCiphertext(const Bytes &key, const Bytes &data)
     return out;
 }
 
-// The portable kernel, then every vector kernel this processor runs.
+// Every kernel this processor runs.
 std::vector<const zv::xtea::Kernel *> Kernels()
 {
-    std::vector<const zv::xtea::Kernel *> all{&zv::xtea::kPortableKernel};
-    if (zv::xtea::haveAvx2()) {
-        all.push_back(&zv::xtea::kAvx2Kernel);
-    }
-    if (zv::xtea::haveAvx512()) {
-        all.push_back(&zv::xtea::kAvx512Kernel);
+    std::vector<const zv::xtea::Kernel *> all;
+    for (const zv::xtea::Kernel *kernel : zv::xtea::kernels()) {
+        if (kernel->runs()) {
+            all.push_back(kernel);
+        }
     }
     return all;
 }
@@ -167,7 +166,7 @@ TEST(XteaFrame, ThisProcessorsFastestKernelIsChosen)
     const zv::xtea::Kernel *fastest = zv::xtea::haveAvx512() ? &zv::xtea::kAvx512Kernel
                                       : zv::xtea::haveAvx2() ? &zv::xtea::kAvx2Kernel
                                                              : &zv::xtea::kPortableKernel;
-    EXPECT_EQ(&zv::xtea::selectedKernel(), fastest);
+    EXPECT_EQ(&zv::xtea::selected(), fastest);
 }
 
 TEST(XteaFrame, FormatAgreesWithCryptoPPAndRoundTrips)

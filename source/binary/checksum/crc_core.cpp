@@ -8,6 +8,7 @@
 #include "binary/checksum/crc_core.h"
 
 #include "binary/common/byteorder_core.h"
+#include "binary/common/cpu_core.h"
 
 namespace zv::crc {
 
@@ -103,42 +104,41 @@ std::uint32_t crc32Portable(std::uint32_t crc, std::span<const std::uint8_t> dat
 
 namespace {
 
-Choice Choose() noexcept
-{
-    Choice c{check16Portable, check16Portable, crc32Portable, crc32Portable, 0};
-    if (haveCarrylessMultiply()) {
-        c = {check16CarrylessMultiply, check16CarrylessMultiply, crc32CarrylessMultiply, crc32CarrylessMultiply, 0};
-    }
-    if (haveVector512()) {
-        c.long16 = check16Vector512;
-        c.long32 = crc32Vector512;
-        c.longFrom = kVector512From;
-    } else if (haveVector256()) {
-        c.long16 = check16Vector256;
-        c.long32 = crc32Vector256;
-        c.longFrom = kVector256From;
-    }
-    return c;
-}
+constexpr const Kernel *kAll[] = {&kVector512Kernel, &kVector256Kernel, &kCarrylessMultiplyKernel,
+                                  &kPortableKernel};
 
 }  // namespace
 
-const Choice &selected() noexcept
+const Kernel kPortableKernel{"portable", cpu::Everywhere, check16Portable, crc32Portable, 0, &kPortableKernel};
+const Kernel kCarrylessMultiplyKernel{"carry-less multiply, 128-bit", haveCarrylessMultiply,
+                                      check16CarrylessMultiply, crc32CarrylessMultiply, 0,
+                                      &kCarrylessMultiplyKernel};
+const Kernel kVector256Kernel{"carry-less multiply, 256-bit", haveVector256, check16Vector256, crc32Vector256,
+                              kVector256From, &kCarrylessMultiplyKernel};
+const Kernel kVector512Kernel{"carry-less multiply, 512-bit", haveVector512, check16Vector512, crc32Vector512,
+                              kVector512From, &kCarrylessMultiplyKernel};
+
+std::span<const Kernel *const> kernels() noexcept
 {
-    static const Choice chosen = Choose();
+    return kAll;
+}
+
+const Kernel &selected() noexcept
+{
+    static const Kernel &chosen = cpu::FirstRunnable(kernels());
     return chosen;
 }
 
 std::uint16_t check16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
-    const Choice &c = selected();
-    return (data.size() >= c.longFrom ? c.long16 : c.short16)(check, data);
+    const Kernel &k = selected();
+    return (data.size() >= k.shortBelow ? k.check16 : k.shorter->check16)(check, data);
 }
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept
 {
-    const Choice &c = selected();
-    return (data.size() >= c.longFrom ? c.long32 : c.short32)(crc, data);
+    const Kernel &k = selected();
+    return (data.size() >= k.shortBelow ? k.crc32 : k.shorter->crc32)(crc, data);
 }
 
 std::uint16_t check16(std::span<const std::uint8_t> data) noexcept

@@ -137,18 +137,31 @@ std::uint16_t check16Vector512(std::uint16_t check, std::span<const std::uint8_t
 std::uint32_t crc32Vector512(std::uint32_t crc, std::span<const std::uint8_t> data) noexcept;
 bool haveVector512() noexcept;
 
-/* The implementations this processor runs best, and the length from which
- * the long-message one takes over from the short-message one (the wide
- * forms hand short messages to the 128-bit code themselves; calling that
- * directly saves a step on every short call). */
-struct Choice {
-    Check16Function long16, short16;
-    Crc32Function long32, short32;
-    std::size_t longFrom;
+/* One implementation of both checks (the shape of cpu_core.h).  A kernel
+ * that hands messages shorter than shortBelow bytes to the kernel `shorter`
+ * (the wide forms hand them to the 128-bit code) does so in its own
+ * functions; check16() and crc32() call `shorter` for them directly, which
+ * saves a step on every short call.  A kernel that takes every length has
+ * shortBelow 0. */
+struct Kernel {
+    const char *name;
+    bool (*runs)() noexcept;
+    Check16Function check16;
+    Crc32Function crc32;
+    std::size_t shortBelow;
+    const Kernel *shorter;
 };
 
-/* The choice check16 and crc32 follow, made once for the process. */
-const Choice &selected() noexcept;
+extern const Kernel kPortableKernel;
+extern const Kernel kCarrylessMultiplyKernel;
+extern const Kernel kVector256Kernel;
+extern const Kernel kVector512Kernel;
+
+/* Every kernel, fastest first, the portable one last. */
+std::span<const Kernel *const> kernels() noexcept;
+
+/* The kernel check16 and crc32 run, chosen once for the process. */
+const Kernel &selected() noexcept;
 
 }  // namespace zv::crc
 

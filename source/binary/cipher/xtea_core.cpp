@@ -2,6 +2,7 @@
 #include "binary/cipher/xtea_core.h"
 
 #include "binary/common/byteorder_core.h"
+#include "binary/common/cpu_core.h"
 
 #include <cstring>
 
@@ -145,17 +146,6 @@ void CipherFewBytes(const std::uint32_t *key, const std::uint8_t *in, std::uint8
     }
 }
 
-const zv::xtea::Kernel &ChooseKernel() noexcept
-{
-    if (zv::xtea::haveAvx512()) {
-        return zv::xtea::kAvx512Kernel;
-    }
-    if (zv::xtea::haveAvx2()) {
-        return zv::xtea::kAvx2Kernel;
-    }
-    return zv::xtea::kPortableKernel;
-}
-
 }  // namespace
 
 namespace zv::xtea {
@@ -180,13 +170,24 @@ void decipherPortable(const RoundKeys &keys, const std::uint8_t *in, std::uint8_
     CipherAll<false, LoadLittleEndian32, StoreBigEndian32>(keys, in, out, size);
 }
 
-const Kernel kPortableKernel{"portable", encipherPortable, decipherPortable};
-const Kernel kAvx2Kernel{"AVX2", encipherAvx2, decipherAvx2};
-const Kernel kAvx512Kernel{"AVX-512", encipherAvx512, decipherAvx512};
+const Kernel kPortableKernel{"portable", cpu::Everywhere, encipherPortable, decipherPortable};
+const Kernel kAvx2Kernel{"AVX2", haveAvx2, encipherAvx2, decipherAvx2};
+const Kernel kAvx512Kernel{"AVX-512", haveAvx512, encipherAvx512, decipherAvx512};
 
-const Kernel &selectedKernel() noexcept
+namespace {
+
+constexpr const Kernel *kAll[] = {&kAvx512Kernel, &kAvx2Kernel, &kPortableKernel};
+
+}  // namespace
+
+std::span<const Kernel *const> kernels() noexcept
 {
-    static const Kernel &chosen = ChooseKernel();
+    return kAll;
+}
+
+const Kernel &selected() noexcept
+{
+    static const Kernel &chosen = cpu::FirstRunnable(kernels());
     return chosen;
 }
 
@@ -225,7 +226,7 @@ bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std
                                                                    static_cast<std::size_t>(size));
         return true;
     }
-    return EncryptFrame(key, data, n, frame, selectedKernel());
+    return EncryptFrame(key, data, n, frame, selected());
 }
 
 bool EncryptFrame(const std::uint32_t *key, const std::uint8_t *data, int n, std::uint8_t *frame,
@@ -281,7 +282,7 @@ int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int
         std::memcpy(data, plain + 4, static_cast<std::size_t>(m) - 4);
         return length;
     }
-    return DecryptFrameTo(key, ciphertext, m, data, selectedKernel());
+    return DecryptFrameTo(key, ciphertext, m, data, selected());
 }
 
 int DecryptFrameTo(const std::uint32_t *key, const std::uint8_t *ciphertext, int m, std::uint8_t *data,

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace zv::xtea {
 
@@ -44,9 +45,10 @@ struct RoundKeys {
 using FrameFunction = void (*)(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t *out,
                                std::size_t size);
 
-// One implementation of both directions.
+// One implementation of both directions (the shape of cpu_core.h).
 struct Kernel {
     const char *name;
+    bool (*runs)() noexcept;
     FrameFunction encipher;
     FrameFunction decipher;
 };
@@ -70,8 +72,12 @@ void decipherAvx512(const RoundKeys &keys, const std::uint8_t *in, std::uint8_t 
 bool haveAvx512() noexcept;
 extern const Kernel kAvx512Kernel;
 
-// The fastest kernel this processor runs, chosen once for the process.
-const Kernel &selectedKernel() noexcept;
+// Every kernel, fastest first, the portable one last.
+std::span<const Kernel *const> kernels() noexcept;
+
+// The kernel EncryptFrame and DecryptFrameTo use by default, chosen once
+// for the process.
+const Kernel &selected() noexcept;
 
 // Fills words with the key words of the keyLength bytes at key.  Returns
 // false, leaving words alone, when keyLength is not 1 to 16.

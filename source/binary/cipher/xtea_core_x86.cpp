@@ -13,7 +13,7 @@
 // kernel.
 //
 // The functions carry their own target attributes, so the rest of the
-// library is built for the baseline processor; selectedKernel() in xtea_core.cpp
+// library is built for the baseline processor; selected() in xtea_core.cpp
 // uses them only after haveAvx2() or haveAvx512() has found the instructions
 // and the system's support of the registers.
 #include "binary/cipher/xtea_core.h"

@@ -22,17 +22,6 @@ constexpr char kChannelOption[] = "-channel";
 constexpr int kBlockSize = 1 << 18;
 
 #if ZOVORMEL_HEADERS_AT_LEAST(8, 5)
-// Takes over the reference that Tcl_GetChannelError and
-// Tcl_GetChannelErrorInterp hand to their caller.
-ObjRef Adopt(Tcl_Obj *obj)
-{
-    ObjRef ref(obj);
-    if (obj != nullptr) {
-        Tcl_DecrRefCount(obj);
-    }
-    return ref;
-}
-
 // A channel driver may leave the error of a failed read for the caller to
 // report, as a reflected channel ([chan create]) does with its handler's
 // error: the return options, then the message, as one list.  Takes that

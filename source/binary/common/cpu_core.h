@@ -1,8 +1,17 @@
 // cpu_core.h -- the x86 instruction sets that the binary cores choose their
 // code by, found once per process from CPUID and from the registers the
 // operating system saves (XGETBV).  On other processors every flag is false.
-#ifndef ZOVORMEL_BINARY_CPU_X86_H
-#define ZOVORMEL_BINARY_CPU_X86_H
+//
+// Every core with code for particular instructions (crc, sha256, xtea,
+// hexdump) has the same shape: a record Kernel per implementation, with its
+// name, whether this processor runs it, and its functions; kernels(), every
+// record built, fastest first, the portable one last; and selected(), the
+// first of them this processor runs, chosen once for the process by
+// FirstRunnable below.  The bench and the tests read names from the records.
+#ifndef ZOVORMEL_BINARY_CPU_CORE_H
+#define ZOVORMEL_BINARY_CPU_CORE_H
+
+#include <span>
 
 namespace zv::cpu {
 
@@ -22,6 +31,25 @@ struct X86Features {
 
 // The features of this processor, read on the first call (thread-safe).
 const X86Features &x86() noexcept;
+
+// The runs() of a portable kernel.
+inline bool Everywhere() noexcept
+{
+    return true;
+}
+
+// The first kernel of all (fastest first) whose runs() is true; the last
+// one, the portable kernel, runs everywhere.
+template <class Kernel>
+const Kernel &FirstRunnable(std::span<const Kernel *const> all) noexcept
+{
+    for (const Kernel *kernel : all) {
+        if (kernel->runs()) {
+            return *kernel;
+        }
+    }
+    return *all.back();
+}
 
 }  // namespace zv::cpu
 

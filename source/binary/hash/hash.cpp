@@ -36,9 +36,9 @@ int HashObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         if (code != TCL_OK) {
             return code;
         }
-        unsigned char digest[kSha256DigestSize];
+        unsigned char digest[zv::sha256::kDigestSize];
         stream.finish(digest);
-        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, kSha256DigestSize));
+        Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, zv::sha256::kDigestSize));
         return TCL_OK;
     }
     if (objc != 2) {
@@ -50,8 +50,8 @@ int HashObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (data == nullptr) {
         return TCL_ERROR;
     }
-    unsigned char digest[kSha256DigestSize];
-    Sha256Digest(data, static_cast<std::size_t>(length), digest);
-    Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, kSha256DigestSize));
+    unsigned char digest[zv::sha256::kDigestSize];
+    zv::sha256::digest(data, static_cast<std::size_t>(length), digest);
+    Tcl_SetObjResult(interp, Tcl_NewByteArrayObj(digest, zv::sha256::kDigestSize));
     return TCL_OK;
 }

@@ -3,6 +3,7 @@
 #include "binary/hash/sha256_core.h"
 
 #include "binary/common/byteorder_core.h"
+#include "binary/common/cpu_core.h"
 
 #include <array>
 #include <bit>
@@ -74,7 +75,9 @@ constexpr std::uint32_t Rotr(std::uint32_t x, int n)
 
 }  // namespace
 
-void Sha256Transform(std::uint32_t *state, const std::uint32_t *block)
+namespace zv::sha256 {
+
+void transform(std::uint32_t *state, const std::uint32_t *block)
 {
     std::uint32_t w[64];
     for (int t = 0; t < 16; ++t) {
@@ -113,8 +116,6 @@ void Sha256Transform(std::uint32_t *state, const std::uint32_t *block)
     state[7] += h;
 }
 
-namespace zv::sha256 {
-
 // The round constants for the fast paths, four to a 16-byte vector.
 alignas(16) const std::array<std::uint32_t, 64> kRoundConstantTable = kRoundConstants;
 
@@ -124,13 +125,27 @@ void compressPortable(std::uint32_t *state, const std::uint8_t *data, std::size_
     for (; blocks > 0; --blocks, data += 64) {
         std::memcpy(block, data, 64);
         SwapWordsToBigEndian(block, 64);
-        Sha256Transform(state, block);
+        transform(state, block);
     }
 }
 
-BlockFunction selected() noexcept
+const Kernel kPortableKernel{"portable", cpu::Everywhere, compressPortable};
+const Kernel kShaExtensionsKernel{"SHA extensions", haveShaExtensions, compressShaExtensions};
+
+namespace {
+
+constexpr const Kernel *kAll[] = {&kShaExtensionsKernel, &kPortableKernel};
+
+}  // namespace
+
+std::span<const Kernel *const> kernels() noexcept
 {
-    static const BlockFunction chosen = haveShaExtensions() ? compressShaExtensions : compressPortable;
+    return kAll;
+}
+
+const Kernel &selected() noexcept
+{
+    static const Kernel &chosen = cpu::FirstRunnable(kernels());
     return chosen;
 }
 
@@ -161,18 +176,24 @@ void Finish(BlockFunction compress, std::uint32_t *state, const std::uint8_t *la
 
 }  // namespace
 
-void digestWith(BlockFunction compress, const std::uint8_t *data, std::size_t length, std::uint8_t *digest)
+void digest(const std::uint8_t *data, std::size_t length, std::uint8_t *out)
 {
+    digest(data, length, out, selected());
+}
+
+void digest(const std::uint8_t *data, std::size_t length, std::uint8_t *out, const Kernel &kernel)
+{
+    const BlockFunction compress = kernel.compress;
     std::uint32_t state[8];
     for (int i = 0; i < 8; ++i) {
         state[i] = kInitialHash[i];
     }
     compress(state, data, length / 64);
     const std::size_t whole = length & ~std::size_t{63};
-    Finish(compress, state, data + whole, length - whole, length, digest);
+    Finish(compress, state, data + whole, length - whole, length, out);
 }
 
-Stream::Stream(BlockFunction compress) noexcept : compress_(compress)
+Stream::Stream(const Kernel &kernel) noexcept : compress_(kernel.compress)
 {
     for (int i = 0; i < 8; ++i) {
         state_[i] = kInitialHash[i];
@@ -213,8 +234,3 @@ void Stream::finish(std::uint8_t *digest) noexcept
 }
 
 }  // namespace zv::sha256
-
-void Sha256Digest(const std::uint8_t *data, std::size_t length, std::uint8_t *digest)
-{
-    zv::sha256::digestWith(zv::sha256::selected(), data, length, digest);
-}

@@ -59,7 +59,7 @@ int HexdumpObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     // string of a new object: room from Tcl_Alloc, as a string
     // representation must have (the object frees it), given to an object
     // that has no other representation and that nobody else has seen.
-    const zv::hexdump::FullLineFunction full = zv::hexdump::selectedLineKernel().full;
+    const zv::hexdump::FullLineFunction full = zv::hexdump::selected().full;
     constexpr std::size_t kLine = zv::hexdump::kBytesPerLine;
     std::size_t start = 0;
     for (; data.size() - start >= kLine && start < zv::hexdump::kSixDigitLimit; start += kLine) {

@@ -8,6 +8,8 @@
  */
 #include "binary/hexdump/hexdump_core.h"
 
+#include "binary/common/cpu_core.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -82,12 +84,23 @@ void FormatFullLinePortable(std::uint32_t offset, const std::uint8_t *bytes, cha
     std::memcpy(out, line.data(), kLineLength);
 }
 
-const LineKernel kPortableLineKernel{"portable", FormatFullLinePortable};
-const LineKernel kSsse3LineKernel{"SSSE3", FormatFullLineSsse3};
+const Kernel kPortableKernel{"portable", cpu::Everywhere, FormatFullLinePortable};
+const Kernel kSsse3Kernel{"SSSE3", haveSsse3, FormatFullLineSsse3};
 
-const LineKernel &selectedLineKernel() noexcept
+namespace {
+
+constexpr const Kernel *kAll[] = {&kSsse3Kernel, &kPortableKernel};
+
+}  // namespace
+
+std::span<const Kernel *const> kernels() noexcept
 {
-    static const LineKernel &chosen = haveSsse3() ? kSsse3LineKernel : kPortableLineKernel;
+    return kAll;
+}
+
+const Kernel &selected() noexcept
+{
+    static const Kernel &chosen = cpu::FirstRunnable(kernels());
     return chosen;
 }
 

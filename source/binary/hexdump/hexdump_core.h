@@ -47,24 +47,28 @@ inline constexpr std::uint32_t kSixDigitLimit = 1u << 24;
  * the same line as FormatLine gives. */
 using FullLineFunction = void (*)(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
 
-/* One implementation of whole lines. */
-struct LineKernel {
+/* One implementation of whole lines (the shape of cpu_core.h). */
+struct Kernel {
     const char *name;
+    bool (*runs)() noexcept;
     FullLineFunction full;
 };
 
 /* Portable: FormatLine itself.  The reference for the others. */
 void FormatFullLinePortable(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
-extern const LineKernel kPortableLineKernel;
+extern const Kernel kPortableKernel;
 
 /* x86 SSSE3: the digits and characters of all 16 bytes by byte shuffles;
  * call only where haveSsse3() says so. */
 void FormatFullLineSsse3(std::uint32_t offset, const std::uint8_t *bytes, char *out) noexcept;
 bool haveSsse3() noexcept;
-extern const LineKernel kSsse3LineKernel;
+extern const Kernel kSsse3Kernel;
 
-/* The fastest kernel this processor runs, chosen once for the process. */
-const LineKernel &selectedLineKernel() noexcept;
+/* Every kernel, fastest first, the portable one last. */
+std::span<const Kernel *const> kernels() noexcept;
+
+/* The kernel hexdump uses, chosen once for the process. */
+const Kernel &selected() noexcept;
 
 }  // namespace zv::hexdump
 

@@ -39,12 +39,6 @@ std::uint32_t Crc32Bitwise(std::span<const std::uint8_t> data)
     return ~reg;
 }
 
-struct Implementation {
-    zv::crc::Check16Function check16;
-    zv::crc::Crc32Function crc32;
-    bool available;
-};
-
 std::uint16_t SelectedCheck16(std::uint16_t check, std::span<const std::uint8_t> data) noexcept
 {
     return zv::crc::check16(check, data);
@@ -54,32 +48,32 @@ std::uint32_t SelectedCrc32(std::uint32_t crc, std::span<const std::uint8_t> dat
     return zv::crc::crc32(crc, data);
 }
 
-const Implementation kImplementations[] = {
-    {zv::crc::check16Portable, zv::crc::crc32Portable, true},
-    {zv::crc::check16CarrylessMultiply, zv::crc::crc32CarrylessMultiply, zv::crc::haveCarrylessMultiply()},
-    {zv::crc::check16Vector256, zv::crc::crc32Vector256, zv::crc::haveVector256()},
-    {zv::crc::check16Vector512, zv::crc::crc32Vector512, zv::crc::haveVector512()},
-    {SelectedCheck16, SelectedCrc32, true},
-};
+// Both checks of message, whole and in two pieces (the second continuing
+// the check of the first), through one pair of functions.
+void CheckWith(zv::crc::Check16Function check16, zv::crc::Crc32Function crc32, std::span<const std::uint8_t> message,
+               std::uint16_t expect16, std::uint32_t expect32)
+{
+    const std::size_t cut = message.empty() ? 0 : message[0] * message.size() / 256;
+    if (check16(0, message) != expect16 || crc32(0, message) != expect32) {
+        std::abort();
+    }
+    if (check16(check16(0, message.first(cut)), message.subspan(cut)) != expect16 ||
+        crc32(crc32(0, message.first(cut)), message.subspan(cut)) != expect32) {
+        std::abort();
+    }
+}
 
+// Every kernel this processor runs, and the dispatching entry points.
 void Check(std::span<const std::uint8_t> message)
 {
     const std::uint16_t check16 = Check16Bitwise(message);
     const std::uint32_t crc32 = Crc32Bitwise(message);
-    // Also in two pieces, the second continuing the check of the first.
-    const std::size_t cut = message.empty() ? 0 : message[0] * message.size() / 256;
-    for (const Implementation &impl : kImplementations) {
-        if (!impl.available) {
-            continue;
-        }
-        if (impl.check16(0, message) != check16 || impl.crc32(0, message) != crc32) {
-            std::abort();
-        }
-        if (impl.check16(impl.check16(0, message.first(cut)), message.subspan(cut)) != check16 ||
-            impl.crc32(impl.crc32(0, message.first(cut)), message.subspan(cut)) != crc32) {
-            std::abort();
+    for (const zv::crc::Kernel *kernel : zv::crc::kernels()) {
+        if (kernel->runs()) {
+            CheckWith(kernel->check16, kernel->crc32, message, check16, crc32);
         }
     }
+    CheckWith(SelectedCheck16, SelectedCrc32, message, check16, crc32);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// sha256_fuzz.cpp -- Sha256Digest, and the digest through each block
+// sha256_fuzz.cpp -- zv::sha256::digest, and the digest through each block
 // function (portable, and the x86 SHA extensions where the processor has
 // them), and the digest fed in pieces (their sizes drawn from the message's
 // own bytes), against OpenSSL's SHA-256 on any message.
@@ -18,17 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::unique_ptr<std::uint8_t[]> message(new std::uint8_t[size == 0 ? 1 : size]);
     std::memcpy(message.get(), data, size);
     std::uint8_t ours[32], theirs[32];
-    Sha256Digest(message.get(), static_cast<int>(size), ours);
+    zv::sha256::digest(message.get(), size, ours);
     SHA256(message.get(), size, theirs);
     if (std::memcmp(ours, theirs, sizeof ours) != 0) {
         std::abort();
     }
-    zv::sha256::digestWith(zv::sha256::compressPortable, message.get(), static_cast<int>(size), ours);
-    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
-        std::abort();
-    }
-    if (zv::sha256::haveShaExtensions()) {
-        zv::sha256::digestWith(zv::sha256::compressShaExtensions, message.get(), static_cast<int>(size), ours);
+    for (const zv::sha256::Kernel *kernel : zv::sha256::kernels()) {
+        if (!kernel->runs()) {
+            continue;
+        }
+        zv::sha256::digest(message.get(), size, ours, *kernel);
         if (std::memcmp(ours, theirs, sizeof ours) != 0) {
             std::abort();
         }

@@ -101,12 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::unique_ptr<std::uint8_t[]> portable(new std::uint8_t[bytes]);
     std::unique_ptr<std::uint8_t[]> other(new std::uint8_t[bytes]);
     zv::xtea::EncryptFrame(key, rest, n, portable.get(), zv::xtea::kPortableKernel);
-    const std::pair<const zv::xtea::Kernel *, bool> kernels[] = {
-        {&zv::xtea::kAvx2Kernel, zv::xtea::haveAvx2()},
-        {&zv::xtea::kAvx512Kernel, zv::xtea::haveAvx512()},
-    };
-    for (const auto &[kernel, available] : kernels) {
-        if (!available) {
+    for (const zv::xtea::Kernel *kernel : zv::xtea::kernels()) {
+        if (!kernel->runs() || kernel == &zv::xtea::kPortableKernel) {
             continue;
         }
         zv::xtea::EncryptFrame(key, rest, n, other.get(), *kernel);
