@@ -34,14 +34,21 @@
 #
 #     bench::usec ?-setup script? ?-in interp? script n ?rounds?
 #         microseconds a pass of script takes, best of rounds (3) rounds of
-#         n passes.  -setup runs in the procedure before each round's loop,
-#         untimed (data made there is local too); -in times it in another
-#         interpreter of this process (the values handed over as above).
+#         n passes, all in one call of the procedure.  -setup runs once in
+#         the procedure before the rounds, untimed (data made there is local
+#         too, and what the script leaves in its variables stays from round
+#         to round); -in times it in another interpreter of this process
+#         (the values handed over as above).
 #     bench::alternating ?-setup script? ?-in interp? scriptA scriptB n ?rounds?
 #         {usA usB}: the medians over rounds (11) of rounds that alternate
 #         between the two scripts, so that a change of the machine's speed
 #         during the run reaches both alike.  Use it for every ratio a goal
 #         is set on.
+#     bench::alternatingIn interpA interpB scriptA scriptB n ?rounds?
+#         the same with each script in an interpreter of its own ({} is this
+#         one), such as a plain interpreter against one that loaded the
+#         library: each side a procedure in its interpreter, called once a
+#         round (the values handed over as above, at every call).
 #     bench::section title
 #     bench::compare label ourUs peerLabel peerUs     one printed line
 #     bench::goal label measured target ?unit?        a row of the goal table
@@ -211,6 +218,28 @@ namespace eval bench {
         set middle [expr {$rounds / 2}]
         list [lindex [lsort -real [lmap t $times {lindex $t 0}]] $middle] \
             [lindex [lsort -real [lmap t $times {lindex $t 1}]] $middle]
+    }
+
+    # The same for scripts in two interpreters: a procedure in each, called
+    # for one round at a time, alternately.
+    proc alternatingIn {interpA interpB scriptA scriptB n {rounds 11}} {
+        set timerA [Timer 2 $interpA {} [list $scriptA]]
+        set timerB [Timer 2 $interpB {} [list $scriptB]]
+        set a {}
+        set b {}
+        for {set r 0} {$r < $rounds} {incr r} {
+            if {$r % 2 == 0} {
+                lappend a [lindex [RunTimer $interpA $timerA $n 1] 0 0]
+                lappend b [lindex [RunTimer $interpB $timerB $n 1] 0 0]
+            } else {
+                lappend b [lindex [RunTimer $interpB $timerB $n 1] 0 0]
+                lappend a [lindex [RunTimer $interpA $timerA $n 1] 0 0]
+            }
+        }
+        DropTimer $interpA $timerA
+        DropTimer $interpB $timerB
+        set middle [expr {$rounds / 2}]
+        list [lindex [lsort -real $a] $middle] [lindex [lsort -real $b] $middle]
     }
 
     # The timing loop's own pass: an empty body, best of a few rounds.
