@@ -21,3 +21,4 @@ bench::compare "min(\$x, 3, 3), library loaded" [bench::usec {expr {min($x, 3, 3
     "min(\$x, 3, 3), Tcl alone" [bench::usec -in $plain {expr {min($x, 3, 3)}} 100000]
 bench::goal "Tcl's own max() with the library loaded (against Tcl alone)" [expr {$t(maxPlain) / $t(max)}] 0.9
 interp delete $plain
+unset t x n
