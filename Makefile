@@ -3,8 +3,8 @@
 # folder the targets make: the sanitizer build into dir-sanitize, the core
 # fuzzers into dir-fuzz, make tcl9 into dir-tcl9, make cross into
 # dir-ARCH, make windows into dir-windows, make sanitize TCL=9 into
-# dir-tcl9-sanitize, make compat into dir/compat and the peer tests into
-# dir/peer.
+# dir-tcl9-sanitize, make coverage into dir-coverage (and dir-tcl9-coverage),
+# make compat into dir/compat and the peer tests into dir/peer.
 # ./configure --with-tcl=DIR writes config.mk (not in the tree): the tclsh
 # of that Tcl and the CMake settings of the build for it (ZV_CONFIGURE_OPTIONS).
 -include config.mk
@@ -17,7 +17,6 @@ BUILD    ?= $(if $(filter 9,$(TCL_MAJOR)),build9,build)
 ROOT     := $(if $(filter file,$(origin BUILD)),build,$(patsubst %/,%,$(BUILD)))
 SANITIZE ?= $(ROOT)-sanitize
 CMAKE    ?= cmake
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # A make variable as one shell word, exactly as given: pass it
 # $(value NAME), so that a "$" in a path stays a "$".
@@ -55,18 +54,19 @@ endif
 # module alone.
 MODULE_INFO = sed -n 's/^$(2)=//p' $(1)/module.txt
 
-.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install install-layouts uninstall sanitize clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
+.PHONY: all configure configure-sanitize test demo doc dist dist-check test-installed distclean bench bench-both bench-compare install install-layouts uninstall sanitize coverage clean fuzz fuzz-replay fuzz-cores leakcheck compat cross windows peer-tests tcl9
 
-# A build folder is (re)configured whenever its build files are missing, as
-# after a configure that failed half-way: the cache alone is not enough.
-BUILD_FILES = test -f $(1)/CMakeCache.txt && { test -f $(1)/build.ninja || test -f $(1)/Makefile; }
+# Configures a build folder (with Ninja where it is installed) whenever its
+# build files are missing, as after a configure that failed half-way: the
+# cache alone is not enough.
+CMAKE_FOLDER = CMAKE="$(CMAKE)" tools/cmake-folder.sh
 
 all: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 configure:
-	@$(call CONFIG_NEWER,$(BUILD)) $(call BUILD_FILES,$(BUILD)) || \
-	  $(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
+	@ZV_RECONFIGURE=$$($(call CONFIG_NEWER,$(BUILD)) echo 0 || echo 1) \
+	  $(CMAKE_FOLDER) $(BUILD) -S . -DCMAKE_BUILD_TYPE=Release $(TCLSH_OPTION)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -227,14 +227,12 @@ TCL9_TCLLIB    = $(abspath $(TCL9_BUILD))/tcllib/tcllib-2.0/modules
 ifeq ($(TCL),9)
 configure-sanitize:
 	$(TCL9_SH) module
-	@$(call BUILD_FILES,$(TCL9_SANITIZE)) || \
-	  $(CMAKE) -S . -B $(TCL9_SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON \
+	@$(CMAKE_FOLDER) $(TCL9_SANITIZE) -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON \
 	    -DTCLSH=$(abspath $(TCL9_BUILD))/tcl/bin/tclsh9.0
 SANITIZED = $(TCL9_SANITIZE)
 else
 configure-sanitize:
-	@$(call BUILD_FILES,$(SANITIZE)) || \
-	  $(CMAKE) -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON $(TCLSH_OPTION)
+	@$(CMAKE_FOLDER) $(SANITIZE) -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOVORMEL_SANITIZE=ON $(TCLSH_OPTION)
 SANITIZED = $(SANITIZE)
 endif
 
@@ -244,6 +242,33 @@ endif
 sanitize: configure-sanitize
 	$(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	cd $(SANITIZED) && $(if $(filter 9,$(TCL)),TCLLIBPATH=$(TCL9_TCLLIB)) ctest --output-on-failure -j $(JOBS)
+
+# What the suite runs of source/: the module and the unit tests built with
+# gcov's counters (a Debug build in COVERAGE), the whole suite run there
+# and, where make tcl9 has built Tcl 9, in such a build for it too
+# (TCL9_COVERAGE); then one report of both runs, merged, of the lines and
+# branches reached (tools/coverage.sh): COVERAGE/coverage/index.html, with
+# each file annotated, and COVERAGE/coverage.txt.  A tool for reading: no
+# figure fails the target, only a failing test does (after the report).
+# Each run counts from zero.
+COVERAGE      ?= $(ROOT)-coverage
+TCL9_COVERAGE ?= $(ROOT)-tcl9-coverage
+COVERAGE_RUN   = find "$(1)" -name '*.gcda' -exec rm -f {} + && \
+                 $(CMAKE) --build "$(1)" -j $(JOBS) && \
+                 (cd "$(1)" && $(2) ctest --output-on-failure -j $(JOBS)) || status=1
+coverage:
+	@status=0; \
+	$(CMAKE_FOLDER) "$(COVERAGE)" -S . -DCMAKE_BUILD_TYPE=Debug -DZOVORMEL_COVERAGE=ON $(TCLSH_OPTION) || exit 1; \
+	$(call COVERAGE_RUN,$(COVERAGE)); \
+	set -- "$(COVERAGE)"; \
+	if [ -x "$(TCL9_BUILD)/tcl/bin/tclsh9.0" ]; then \
+	  $(CMAKE_FOLDER) "$(TCL9_COVERAGE)" -S . -DCMAKE_BUILD_TYPE=Debug -DZOVORMEL_COVERAGE=ON \
+	    -DTCLSH="$$(cd "$(TCL9_BUILD)" && pwd)/tcl/bin/tclsh9.0" || exit 1; \
+	  $(call COVERAGE_RUN,$(TCL9_COVERAGE),TCLLIBPATH="$(TCL9_TCLLIB)"); \
+	  set -- "$$@" "$(TCL9_COVERAGE)"; \
+	else echo "make coverage: no Tcl 9 of make tcl9 in $(TCL9_BUILD): Tcl 8 alone"; fi; \
+	JOBS=$(JOBS) tools/coverage.sh "$$@" || status=1; \
+	exit $$status
 
 # A bounded session of the Tcl-level fuzzer against the sanitizer build:
 # FUZZ_CALLS calls in all (about a minute on eight cores), spread over
@@ -269,7 +294,7 @@ FUZZ_CORES    ?= $(ROOT)-fuzz
 FUZZ_CORE_TIME ?= 30
 CLANGXX       ?= clang++
 fuzz-cores:
-	$(CMAKE) -S tests/fuzz/cores -B $(FUZZ_CORES) $(GENERATOR) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE_FOLDER) $(FUZZ_CORES) -S tests/fuzz/cores -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build $(FUZZ_CORES) -j $(JOBS)
 	FUZZ_CORE_TIME=$(FUZZ_CORE_TIME) $(CMAKE) --build $(FUZZ_CORES) --target run
 
@@ -359,7 +384,7 @@ peer-tests: configure
 # Every folder that the targets make.  None may be the source tree or hold
 # it: a BUILD=. or BUILD=.. would otherwise remove the sources.
 CLEAN_DIRS = $(sort $(if $(filter file,$(origin BUILD)),build build9,$(BUILD)) $(SANITIZE) $(FUZZ_CORES) \
-               $(TCL9_BUILD) $(TCL9_SANITIZE) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
+               $(TCL9_BUILD) $(TCL9_SANITIZE) $(COVERAGE) $(TCL9_COVERAGE) $(foreach a,$(CROSS_ARCHS),$(ROOT)-$(a)) $(ROOT)-windows)
 clean:
 	@for d in $(abspath $(CLEAN_DIRS)); do \
 	  case "$(CURDIR)/" in "$$d"/*) echo "make clean: $$d holds the source tree; not removed" >&2; exit 1 ;; esac; \

@@ -59,19 +59,15 @@ stub=$sysroot/usr/lib/$triplet/libtclstub8.6.a
 [ -f "$stub" ] || { echo "cross.sh: no stub library at $stub" >&2; exit 1; }
 
 # ---- 2. the module --------------------------------------------------------------
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$build/module/CMakeCache.txt" ]; then
-    cmake -S "$source" -B "$build/module" "${generator[@]}" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_SYSTEM_NAME=Linux \
-        -DCMAKE_SYSTEM_PROCESSOR="${triplet%%-*}" \
-        -DCMAKE_CXX_COMPILER="$triplet-g++" \
-        -DZOVORMEL_TESTS=OFF \
-        -DTCL_INCLUDE_DIR="$sysroot/usr/include/tcl8.6" \
-        -DTCL_STUB_LIBRARY="$stub" \
-        -DTCLSH="$sysroot/usr/bin/tclsh8.6"
-fi
+"$source/tools/cmake-folder.sh" "$build/module" -S "$source" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_SYSTEM_NAME=Linux \
+    -DCMAKE_SYSTEM_PROCESSOR="${triplet%%-*}" \
+    -DCMAKE_CXX_COMPILER="$triplet-g++" \
+    -DZOVORMEL_TESTS=OFF \
+    -DTCL_INCLUDE_DIR="$sysroot/usr/include/tcl8.6" \
+    -DTCL_STUB_LIBRARY="$stub" \
+    -DTCLSH="$sysroot/usr/bin/tclsh8.6"
 cmake --build "$build/module" -j "$jobs"
 module=$(sed -n 's/^path=//p' "$build/module/module.txt")
 

@@ -63,12 +63,8 @@ if [ ! -f "$tcllib/tcllib-2.0/modules/sha1/pkgIndex.tcl" ]; then
 fi
 
 # The module, the test helpers and the unit tests against Tcl 9.
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-if ! { [ -f "$build/CMakeCache.txt" ] && { [ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ]; }; }; then
-    "$cmake" -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTCLSH="$tclsh" ||
-        { echo "make tcl9: configuring against Tcl 9 failed" >&2; exit 1; }
-fi
+CMAKE=$cmake "$root/tools/cmake-folder.sh" "$build" -S "$root" -DCMAKE_BUILD_TYPE=Release -DTCLSH="$tclsh" ||
+    { echo "make tcl9: configuring against Tcl 9 failed" >&2; exit 1; }
 targets=()
 [ "${2:-}" = module ] && targets=(--target module)
 "$cmake" --build "$build" -j "$jobs" "${targets[@]}" || { echo "make tcl9: the build failed" >&2; exit 1; }

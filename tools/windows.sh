@@ -101,24 +101,20 @@ if [ ! -f "$tcllib9/tcllib-2.0/modules/sha1/pkgIndex.tcl" ]; then
 fi
 
 # ---- 2. the modules -----------------------------------------------------------------
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 module8=$build/module
 module9=$build/module9
 # build_module DIR TCL STUBLIBRARY TCLSH: configures DIR (once) and builds
 # there the module against the Tcl for Windows in TCL.
 build_module() {
-    if [ ! -f "$1/CMakeCache.txt" ]; then
-        cmake -S "$source" -B "$1" "${generator[@]}" \
-            -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_SYSTEM_NAME=Windows \
-            -DCMAKE_CXX_COMPILER=$host-g++-posix \
-            -DZOVORMEL_TESTS=OFF \
-            -DTCL_INCLUDE_DIR="$2/include" \
-            -DTCL_STUB_LIBRARY="$2/lib/$3" \
-            -DTCLSH="$2/bin/$4" \
-            -DCMAKE_INSTALL_PREFIX="$2"
-    fi
+    "$source/tools/cmake-folder.sh" "$1" -S "$source" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_SYSTEM_NAME=Windows \
+        -DCMAKE_CXX_COMPILER=$host-g++-posix \
+        -DZOVORMEL_TESTS=OFF \
+        -DTCL_INCLUDE_DIR="$2/include" \
+        -DTCL_STUB_LIBRARY="$2/lib/$3" \
+        -DTCLSH="$2/bin/$4" \
+        -DCMAKE_INSTALL_PREFIX="$2"
     cmake --build "$1" -j "$jobs"
 }
 build_module "$module8" "$tcl8" libtclstub86.a tclsh86.exe

@@ -327,16 +327,9 @@ int CommandText::prepare(Tcl_Interp *interp, CallWords &call) const
 
 /*
  * leval list command
- *   For each element of list, in order, runs command with the element's
- *   words as further arguments, in the caller's scope, and returns the list
- *   of the results.  The command text is script text for the command that
- *   receives the words (the last one, when it holds several); the element
- *   is read as a list and its words reach that command as they are, never
- *   substituted, evaluated or parsed as script.  The first evaluation that
- *   does not return TCL_OK ends the command and no partial list is
- *   returned: an error, a return or a code of the script's own passes on
- *   as it was (see EndWithCode), a break or continue is an error.  The
- *   list is not changed.
+ *   The results of command, in the caller's scope, with each element's
+ *   words appended (see CommandText); the first code other than TCL_OK
+ *   ends it, as EndWithCode says.
  */
 int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
 {

@@ -27,11 +27,6 @@ const char kSetSyntax[] = "list ?list ...?";
 constexpr std::size_t kMostElements =
     std::min<std::size_t>(static_cast<std::size_t>(TCL_SIZE_MAX), 0xfffffffeu);
 
-int NoMemory(Tcl_Interp *interp)
-{
-    return OutOfMemory(interp);
-}
-
 /* The elements of list, or TCL_ERROR with Tcl's message. */
 int SplitList(Tcl_Interp *interp, Tcl_Obj *list, std::span<Tcl_Obj *const> *elemsPtr)
 {
@@ -109,16 +104,91 @@ int JoinedPieces(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], Tcl_Obj **
     return TCL_OK;
 }
 
+/* The elements of one or more lists as one sequence, numbered across them
+ * from 0, read in place: no array as long as them all is made, unless
+ * gather() lines a few of them up.  The lists (or whoever holds them) keep
+ * the elements. */
+class Elements {
+  public:
+    explicit Elements(std::span<Tcl_Obj *const> only) noexcept : Elements(1)
+    {
+        add(only);
+    }
+    /* Room for up to count lists; ready() is false when it cannot be had. */
+    explicit Elements(std::size_t count) noexcept : starts_(count), lists_(count) {}
+    Elements(const Elements &) = delete;
+    Elements &operator=(const Elements &) = delete;
+
+    bool ready() const noexcept { return starts_.ok() && lists_.ok(); }
+    void add(std::span<Tcl_Obj *const> list) noexcept
+    {
+        starts_[count_] = size_;
+        lists_[count_++] = list;
+        size_ += list.size();
+        flat_ = count_ == 1 ? list.data() : nullptr;
+    }
+    /* Lines the elements of several lists up in one array, which place()
+     * then reads straight (for a few elements, the copy costs less than
+     * finding each one's list).  False when the room cannot be had. */
+    bool gather() noexcept
+    {
+        if (flat_ != nullptr || size_ == 0) {
+            return true;
+        }
+        if (!gathered_.allocate(size_)) {
+            return false;
+        }
+        for (std::size_t l = 0; l < count_; ++l) {
+            std::copy(lists_[l].begin(), lists_[l].end(), gathered_.data() + starts_[l]);
+        }
+        flat_ = gathered_.data();
+        return true;
+    }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t lists() const noexcept { return count_; }
+    std::span<Tcl_Obj *const> list(std::size_t l) const noexcept { return lists_[l]; }
+    std::size_t start(std::size_t l) const noexcept { return starts_[l]; }
+
+    /* Where element item is held.  The list it is in is found without a
+     * branch (which list an item of a sorted set is in follows no pattern):
+     * the last one that starts at or before it. */
+    Tcl_Obj *const *place(std::size_t item) const noexcept
+    {
+        if (flat_ != nullptr) {
+            return flat_ + item;
+        }
+        const std::size_t *base = starts_.data();
+        for (std::size_t len = count_; len > 1;) {
+            std::size_t half = len / 2;
+            base += base[half] <= item ? half : 0;
+            len -= half;
+        }
+        std::size_t l = static_cast<std::size_t>(base - starts_.data());
+        return lists_[l].data() + (item - *base);
+    }
+
+  private:
+    LocalRoom<std::size_t, 8> starts_;
+    LocalRoom<std::span<Tcl_Obj *const>, 8> lists_;
+    std::size_t count_ = 0;
+    std::size_t size_ = 0;
+    Tcl_Obj *const *flat_ = nullptr;
+    Scratch<Tcl_Obj *> gathered_;
+};
+
+/* Below this many elements, those of several lists are lined up in one
+ * array (see Elements::gather). */
+constexpr std::size_t kGatherBelow = std::size_t{1} << 16;
+
 /* The elements of the lists that [concat] would join objv[0] to
- * objv[objc - 1] into: those of a single list in place, those of several
- * lined up in gathered (pointers only: the lists and held hold them). */
-int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8> *held,
-                 Scratch<Tcl_Obj *> *gathered, std::span<Tcl_Obj *const> *elemsPtr)
+ * objv[objc - 1] into, into elems (which has room for objc lists): those of
+ * each list in place (the lists and held hold them). */
+int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8> *held, Elements *elems)
 {
     LocalRoom<Tcl_Obj *, 8> pieceRoom(static_cast<std::size_t>(objc));
     Tcl_Obj **pieces = pieceRoom.data();
-    if (pieces == nullptr || !held->ready()) {
-        return NoMemory(interp);
+    if (pieces == nullptr || !held->ready() || !elems->ready()) {
+        return OutOfMemory(interp);
     }
     std::size_t count;
     if (JoinedPieces(interp, objc, objv, pieces, &count, held) != TCL_OK) {
@@ -126,65 +196,33 @@ int ReadAsJoined(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], HeldRefs<8
     }
     // The pieces are lists now; reading them again only looks their
     // elements up (nothing since has changed a list).
-    std::size_t total = 0, filled = 0;
-    std::span<Tcl_Obj *const> elems, only;
+    std::span<Tcl_Obj *const> list;
     for (std::size_t p = 0; p < count; ++p) {
-        if (SplitList(interp, pieces[p], &elems) != TCL_OK) {
+        if (SplitList(interp, pieces[p], &list) != TCL_OK) {
             return TCL_ERROR;
         }
-        if (!elems.empty()) {
-            only = elems;
-            total += elems.size();
-            ++filled;
+        if (!list.empty()) {
+            elems->add(list);
         }
     }
-    if (total > kMostElements) {
-        return NoMemory(interp);
+    if (elems->size() > kMostElements || (elems->size() < kGatherBelow && !elems->gather())) {
+        return OutOfMemory(interp);
     }
-    if (filled <= 1) {
-        *elemsPtr = only;
-        return TCL_OK;
-    }
-    if (!gathered->allocate(total)) {
-        return NoMemory(interp);
-    }
-    std::size_t at = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        SplitList(nullptr, pieces[p], &elems);
-        std::copy(elems.begin(), elems.end(), gathered->data() + at);
-        at += elems.size();
-    }
-    *elemsPtr = {gathered->data(), total};
     return TCL_OK;
 }
 
 /* The full comparison behind two sort keys with equal prefixes, for keys of
- * the elements of first and of second (the same list when sorting, two
+ * the elements of first and of second (the same elements when sorting, two
  * lists when merging). */
 struct ElementTie {
-    Tcl_Obj *const *first;
-    Tcl_Obj *const *second;
+    const Elements *first;
+    const Elements *second;
 };
 
 int CompareElements(const void *context, std::uint32_t a, std::uint32_t b)
 {
     auto *tie = static_cast<const ElementTie *>(context);
-    return CompareObjStrings(&tie->first[a], &tie->second[b]);
-}
-
-/* The full comparison behind a member key (whose item is its place among
- * the sorted keys of the first list's elements) and the key of an element
- * of another list. */
-struct MemberTie {
-    Tcl_Obj *const *first;
-    const zv::sset::Key *sorted;
-    Tcl_Obj *const *second;
-};
-
-int CompareMember(const void *context, std::uint32_t member, std::uint32_t b)
-{
-    auto *tie = static_cast<const MemberTie *>(context);
-    return CompareObjStrings(&tie->first[tie->sorted[member].item], &tie->second[b]);
+    return CompareObjStrings(tie->first->place(a), tie->second->place(b));
 }
 
 /* The bytes that the strings of all elements of elems begin with, added to
@@ -201,7 +239,7 @@ void SeeCommonStart(std::span<Tcl_Obj *const> elems, zv::sset::CommonStart *comm
  * elements further on are fetched ahead: a list's objects and their strings
  * lie all over memory, and the loads then overlap instead of waiting for
  * one another. */
-void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys)
+void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys, std::size_t firstItem)
 {
     constexpr std::size_t kObjectsAhead = 16, kStringsAhead = 8;
     std::size_t n = elems.size(), i = 0;
@@ -210,58 +248,126 @@ void BuildKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key 
         if (const char *bytes = elems[i + kStringsAhead]->bytes) {
             __builtin_prefetch(bytes + skip);
         }
-        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(i));
+        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(firstItem + i));
     }
     for (; i < n; ++i) {
-        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(i));
+        keys[i] = zv::sset::makeKey(StringOf(elems[i]).substr(skip), static_cast<std::uint32_t>(firstItem + i));
     }
 }
 
-/* Fills keys, which has room for twice as many keys as there are elements
- * (the second half is the sort's scratch room), with the elements' sort keys
- * (after the first skip bytes, which all of them share) in ascending order;
- * with unique set, one of each string.  Returns their number. */
-std::size_t SortedKeys(std::span<Tcl_Obj *const> elems, std::size_t skip, zv::sset::Key *keys,
-                       bool unique)
-{
-    std::size_t n = elems.size();
-    BuildKeys(elems, skip, keys);
-    ElementTie elementTie{elems.data(), elems.data()};
-    zv::sset::Tie tie{CompareElements, &elementTie};
-    std::span<zv::sset::Key> all(keys, n);
-    zv::sset::sortKeys(all, {keys + n, n}, tie);
-    return unique ? zv::sset::uniqueSorted(all, tie) : n;
-}
+/* The result list of elements of elems, given by their places there, made
+ * with room for the elements it will hold (Tcl 8.5 and later keep a count
+ * without elements as room) from pieces of them.  Places and objects lie
+ * all over memory: a place's pointer is fetched as it comes, each piece's
+ * objects while the piece is gathered, before the list takes its
+ * references to them, so that the loads overlap instead of waiting for one
+ * another.  A list of one piece is made from it. */
+class ResultList {
+  public:
+    ResultList(const Elements &elems, std::size_t room) noexcept : elems_(elems), room_(room) {}
 
-/* Sets as the result the list of the elements that keys point to.  The list
- * is made from a first piece of them and grows by the following pieces, so
- * no array as long as the list is needed; each piece's objects are fetched
- * while it is gathered, before the list takes its references to them. */
-int SetResultList(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems,
+    /* False when the list cannot grow (out of memory). */
+    bool add(std::uint32_t item) noexcept
+    {
+        Tcl_Obj *const *place = elems_.place(item);
+        if (room_ <= kPiece) {
+            piece_[count_++] = *place;  // one piece, in the cache
+            return true;
+        }
+        __builtin_prefetch(place);
+        places_[count_++] = place;
+        return count_ < kPiece || flush();
+    }
+    /* Sets the list as the result. */
+    int finish(Tcl_Interp *interp) noexcept
+    {
+        if (!flush()) {
+            return OutOfMemory(interp);
+        }
+        if (list_) {
+            Tcl_SetObjResult(interp, list_.get());
+        } else {
+            Tcl_ResetResult(interp);
+        }
+        return TCL_OK;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 256;
+
+    bool flush() noexcept
+    {
+        if (count_ == 0) {
+            return true;
+        }
+        auto n = static_cast<Tcl_Size>(count_);
+        count_ = 0;
+        if (room_ <= kPiece) {
+            list_.reset(Tcl_NewListObj(n, piece_));
+            return true;
+        }
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+            piece_[j] = *places_[j];
+            __builtin_prefetch(piece_[j], 1);
+        }
+        if (!list_) {
+            list_.reset(Tcl_NewListObj(TclFeatures().listRoom ? static_cast<Tcl_Size>(room_) : 0, nullptr));
+        }
+        if (Tcl_ListObjReplace(nullptr, list_.get(), filled_, 0, n, piece_) != TCL_OK) {
+            return false;
+        }
+        filled_ += n;
+        return true;
+    }
+
+    const Elements &elems_;
+    Tcl_Obj *const *places_[kPiece];
+    Tcl_Obj *piece_[kPiece];
+    std::size_t count_ = 0;
+    std::size_t room_;
+    Tcl_Size filled_ = 0;
+    ObjRef list_;
+};
+
+/* Sets as the result the list of the elements that keys point to. */
+int SetResultList(Tcl_Interp *interp, const Elements &elems,
                   std::span<const zv::sset::Key> keys)
 {
-    constexpr std::size_t kPiece = 256;
-    Tcl_Obj *piece[kPiece];
-    ObjRef result;
-    for (std::size_t i = 0; i < keys.size(); i += kPiece) {
-        std::size_t n = std::min(kPiece, keys.size() - i);
-        for (std::size_t j = 0; j < n; ++j) {
-            piece[j] = elems[keys[i + j].item];
-            __builtin_prefetch(piece[j], 1);
-        }
-        if (!result) {
-            result.reset(Tcl_NewListObj(static_cast<Tcl_Size>(n), piece));
-        } else if (Tcl_ListObjReplace(nullptr, result.get(), static_cast<Tcl_Size>(i), 0,
-                                      static_cast<Tcl_Size>(n), piece) != TCL_OK) {
-            return NoMemory(interp);
+    ResultList result(elems, keys.size());
+    for (const zv::sset::Key &key : keys) {
+        if (!result.add(key.item)) {
+            return OutOfMemory(interp);
         }
     }
-    if (result) {
-        Tcl_SetObjResult(interp, result.get());
-    } else {
-        Tcl_ResetResult(interp);
+    return result.finish(interp);
+}
+
+/* Sets as the result the elements that the sorted keys of first and of
+ * second point to, merged in order, with a string that both hold once.
+ * Neither holds a string twice. */
+int SetMergedResult(Tcl_Interp *interp, const Elements &elems,
+                    std::span<const zv::sset::Key> first, std::span<const zv::sset::Key> second,
+                    const zv::sset::Tie &tie)
+{
+    ResultList result(elems, first.size() + second.size());
+    std::size_t i = 0, j = 0;
+    while (i < first.size() && j < second.size()) {
+        int order = zv::sset::compareKeys(first[i], second[j], tie);
+        std::uint32_t item = order <= 0 ? first[i].item : second[j].item;
+        i += order <= 0;
+        j += order >= 0;
+        if (!result.add(item)) {
+            return OutOfMemory(interp);
+        }
     }
-    return TCL_OK;
+    for (std::span<const zv::sset::Key> rest : {first.subspan(i), second.subspan(j)}) {
+        for (const zv::sset::Key &key : rest) {
+            if (!result.add(key.item)) {
+                return OutOfMemory(interp);
+            }
+        }
+    }
+    return result.finish(interp);
 }
 
 /* A batch of the keys and hashes of strings of a list after their first
@@ -311,6 +417,14 @@ class KeyedBatch {
             __builtin_prefetch(table.slotFor(hashes_[j]));
         }
     }
+    void fetchKeys(const zv::sset::MemberTable &table) const noexcept
+    {
+        for (std::size_t j = 0; j < count_; ++j) {
+            if (const zv::sset::Key *key = table.firstKeyFor(hashes_[j])) {
+                __builtin_prefetch(key);
+            }
+        }
+    }
     std::size_t size() const noexcept { return count_; }
     const zv::sset::Key &key(std::size_t j) const noexcept { return keys_[j]; }
     std::uint32_t hash(std::size_t j) const noexcept { return hashes_[j]; }
@@ -321,26 +435,45 @@ class KeyedBatch {
     std::size_t count_ = 0;
 };
 
+/* From this many members on, their keys are fetched ahead (below, they
+ * mostly stay in the cache). */
+constexpr std::size_t kKeysAheadMin = std::size_t{1} << 14;
+
 /* Calls step(key, hash) for the key and hash of each element of elems, in
  * order (see KeyedBatch).  The batches overlap: while one is stepped
- * through, the table slots of the next are on their way. */
+ * through, the member keys in the first slots of the next are on their way
+ * (for a table of at least kKeysAheadMin members), and the slots of the
+ * two after it, which have arrived when their keys are fetched. */
 template <class Step>
 void ForEachKeyed(std::span<Tcl_Obj *const> elems, std::size_t skip, std::string_view first,
-                  const zv::sset::MemberTable &table, Step step)
+                  const zv::sset::MemberTable &table, std::size_t members, Step step)
 {
-    KeyedBatch batches[2];
-    if (elems.empty()) {
-        return;
-    }
-    batches[0].fill(elems, 0, skip, first);
-    batches[0].fetchSlots(table);
-    for (std::size_t start = 0, b = 0; start < elems.size(); start += KeyedBatch::kSize, b ^= 1) {
-        std::size_t next = start + KeyedBatch::kSize;
-        if (next < elems.size()) {
-            batches[b ^ 1].fill(elems, next, skip, first);
-            batches[b ^ 1].fetchSlots(table);
+    const bool keysAhead = members >= kKeysAheadMin;
+    constexpr std::size_t kBatch = KeyedBatch::kSize, kRing = 4;
+    KeyedBatch batches[kRing];
+    const std::size_t n = elems.size();
+    auto fillFrom = [&](std::size_t start) {
+        KeyedBatch &batch = batches[(start / kBatch) % kRing];
+        batch.fill(elems, start, skip, first);
+        batch.fetchSlots(table);
+    };
+    auto fetchKeysFrom = [&](std::size_t start) {
+        if (keysAhead) {
+            batches[(start / kBatch) % kRing].fetchKeys(table);
         }
-        const KeyedBatch &batch = batches[b];
+    };
+    for (std::size_t start = 0; start < 3 * kBatch && start < n; start += kBatch) {
+        fillFrom(start);
+    }
+    fetchKeysFrom(0);
+    for (std::size_t start = 0; start < n; start += kBatch) {
+        if (start + 3 * kBatch < n) {
+            fillFrom(start + 3 * kBatch);
+        }
+        if (start + kBatch < n) {
+            fetchKeysFrom(start + kBatch);
+        }
+        const KeyedBatch &batch = batches[(start / kBatch) % kRing];
         for (std::size_t j = 0; j < batch.size(); ++j) {
             step(batch.key(j), batch.hash(j));
         }
@@ -354,9 +487,10 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
                            zv::sset::Key *members)
 {
     std::size_t size = 0;
-    MemberTie memberTie{elems.data(), members, elems.data()};
-    zv::sset::Tie tie{CompareMember, &memberTie};
-    ForEachKeyed(elems, skip, {}, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+    Elements own(elems);
+    ElementTie elementTie{&own, &own};
+    zv::sset::Tie tie{CompareElements, &elementTie};
+    ForEachKeyed(elems, skip, {}, table, elems.size(), [&](const zv::sset::Key &key, std::uint32_t hash) {
         auto member = static_cast<std::uint32_t>(size);
         if (table.findOrPut(key, member, hash, tie) == zv::sset::MemberTable::kAbsent) {
             members[size++] = key;
@@ -368,14 +502,14 @@ std::size_t CollectMembers(std::span<Tcl_Obj *const> elems, std::size_t skip, zv
 /* Marks the members that the elements of other hold: each element is
  * looked up in table (after the skip bytes that every member begins with,
  * first; an element without them is no member). */
-void MarkMembers(std::span<Tcl_Obj *const> elems, const zv::sset::Key *members, std::span<Tcl_Obj *const> other,
-                 std::size_t skip, std::string_view first, const zv::sset::MemberTable &table,
-                 zv::sset::MemberMarks &marks)
+void MarkMembers(std::span<Tcl_Obj *const> elems, std::span<Tcl_Obj *const> other, std::size_t skip,
+                 std::string_view first, const zv::sset::MemberTable &table, zv::sset::MemberMarks &marks)
 {
-    MemberTie memberTie{elems.data(), members, other.data()};
-    zv::sset::Tie tie{CompareMember, &memberTie};
+    Elements own(elems), others(other);
+    ElementTie elementTie{&own, &others};
+    zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::MemberMarks::ListMarking marking = marks.startList();
-    ForEachKeyed(other, skip, first, table, [&](const zv::sset::Key &key, std::uint32_t hash) {
+    ForEachKeyed(other, skip, first, table, marks.members(), [&](const zv::sset::Key &key, std::uint32_t hash) {
         if (key.length == KeyedBatch::kForeign) {
             return;
         }
@@ -405,16 +539,45 @@ int SplitLists(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], std::span<Tc
     return TCL_OK;
 }
 
+/* From this many keys on, a set is sorted in two halves that are merged as
+ * its result list is made: the sort's scratch room (as large as what it
+ * sorts) is then half the keys', and it is given back before the list is
+ * made.  Fewer keys have their scratch room in one allocation with them. */
+constexpr std::size_t kHalvesMin = std::size_t{1} << 16;
+
 /* Sets as the result the elements of elems, sorted without repeats (keys
  * after the first skip bytes, which all of them share). */
-int SetSortedSet(Tcl_Interp *interp, std::span<Tcl_Obj *const> elems, std::size_t skip)
+int SetSortedSet(Tcl_Interp *interp, const Elements &elems, std::size_t skip)
 {
-    LocalRoom<zv::sset::Key, 64> keys(2 * elems.size());
+    const std::size_t n = elems.size();
+    const bool halves = n >= kHalvesMin;
+    LocalRoom<zv::sset::Key, 64> keys(halves ? n : 2 * n);
     if (keys.data() == nullptr) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
-    std::size_t size = SortedKeys(elems, skip, keys.data(), true);
-    return SetResultList(interp, elems, {keys.data(), size});
+    for (std::size_t l = 0; l < elems.lists(); ++l) {
+        BuildKeys(elems.list(l), skip, keys.data() + elems.start(l), elems.start(l));
+    }
+    ElementTie elementTie{&elems, &elems};
+    zv::sset::Tie tie{CompareElements, &elementTie};
+    std::span<zv::sset::Key> first = keys.span().first(n), second;
+    if (!halves) {
+        zv::sset::sortKeys(first, keys.span().subspan(n), tie);
+        return SetResultList(interp, elems, first.first(zv::sset::uniqueSorted(first, tie)));
+    }
+    second = first.subspan(n / 2);
+    first = first.first(n / 2);
+    {
+        LocalRoom<zv::sset::Key, 64> scratch(second.size());
+        if (scratch.data() == nullptr) {
+            return OutOfMemory(interp);
+        }
+        zv::sset::sortKeys(first, scratch.span().first(first.size()), tie);
+        zv::sset::sortKeys(second, scratch.span(), tie);
+    }
+    first = first.first(zv::sset::uniqueSorted(first, tie));
+    second = second.first(zv::sset::uniqueSorted(second, tie));
+    return SetMergedResult(interp, elems, first, second, tie);
 }
 
 }  // namespace
@@ -444,13 +607,14 @@ int LunionObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]
         return TCL_ERROR;
     }
     HeldRefs<8> held(static_cast<std::size_t>(objc - 1));
-    Scratch<Tcl_Obj *> gathered;
-    std::span<Tcl_Obj *const> elems;
-    if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &gathered, &elems) != TCL_OK) {
+    Elements elems(static_cast<std::size_t>(objc - 1));
+    if (ReadAsJoined(interp, objc - 1, objv + 1, &held, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
     zv::sset::CommonStart common;
-    SeeCommonStart(elems, &common);
+    for (std::size_t l = 0; l < elems.lists(); ++l) {
+        SeeCommonStart(elems.list(l), &common);
+    }
     // The new list takes its own references before the joined texts go.
     return SetSortedSet(interp, elems, common.length());
 }
@@ -487,10 +651,10 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     std::size_t skip = common.length();
     std::size_t n = elems.size();
     if (n > kMostElements) {
-        return NoMemory(interp);
+        return OutOfMemory(interp);
     }
     if (objc == 2 || n == 0) {
-        return SetSortedSet(interp, elems, skip);  // the first list alone
+        return SetSortedSet(interp, Elements(elems), skip);  // the first list alone
     }
 
     // The distinct strings of the first list (its members) go into a hash
@@ -499,27 +663,35 @@ int LinterMinusObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
     // of a further list that lacks them is no member), and the table holds
     // the member numbers.  Each element of a further list is looked up
     // there and marks the member it finds.  Only the members left are
-    // sorted, at the end; the second half of members is the sort's scratch
-    // room.
-    const std::size_t slotCount = zv::sset::MemberTable::slotsFor(n);
-    LocalRoom<zv::sset::Key, 64> slots(slotCount), members(2 * n);
-    LocalRoom<std::uint32_t, 32> markRoom(n);
-    if (slots.data() == nullptr || members.data() == nullptr || markRoom.data() == nullptr) {
-        return NoMemory(interp);
+    // sorted, at the end, once the table and the marks are gone; the second
+    // half of members is the sort's scratch room (only as much of it is
+    // touched as there are members left).
+    LocalRoom<zv::sset::Key, 64> members(2 * n);
+    if (members.data() == nullptr) {
+        return OutOfMemory(interp);
     }
-    zv::sset::MemberTable table(slots.span());
-    std::size_t size = CollectMembers(elems, skip, table, members.data());
-    zv::sset::MemberMarks marks({markRoom.data(), size}, intersect);
-    std::string_view first = StringOf(elems[0]).substr(0, skip);
-    for (int i = 2; i < objc && marks.left() != 0; ++i) {
-        SplitList(nullptr, objv[i], &other);
-        MarkMembers(elems, members.data(), other, skip, first, table, marks);
+    std::size_t kept;
+    {
+        LocalRoom<std::uint32_t, 128> slots(zv::sset::MemberTable::slotsFor(n));
+        LocalRoom<std::uint32_t, 32> markRoom(n);
+        if (slots.data() == nullptr || markRoom.data() == nullptr) {
+            return OutOfMemory(interp);
+        }
+        zv::sset::MemberTable table(slots.span(), members.data());
+        std::size_t size = CollectMembers(elems, skip, table, members.data());
+        zv::sset::MemberMarks marks({markRoom.data(), size}, intersect);
+        std::string_view first = StringOf(elems[0]).substr(0, skip);
+        for (int i = 2; i < objc && marks.left() != 0; ++i) {
+            SplitList(nullptr, objv[i], &other);
+            MarkMembers(elems, other, skip, first, table, marks);
+        }
+        kept = marks.keepLeft(std::span<zv::sset::Key>(members.data(), size));
     }
 
     // The members left, sorted.
-    std::size_t kept = marks.keepLeft(std::span<zv::sset::Key>(members.data(), size));
-    ElementTie elementTie{elems.data(), elems.data()};
+    Elements own(elems);
+    ElementTie elementTie{&own, &own};
     zv::sset::Tie tie{CompareElements, &elementTie};
     zv::sset::sortKeys({members.data(), kept}, {members.data() + n, kept}, tie);
-    return SetResultList(interp, elems, {members.data(), kept});
+    return SetResultList(interp, own, {members.data(), kept});
 }

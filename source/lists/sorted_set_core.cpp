@@ -233,9 +233,10 @@ std::uint32_t hashOfLong(std::string_view text, std::uint64_t h) noexcept
     return static_cast<std::uint32_t>(hashMix(h));
 }
 
-MemberTable::MemberTable(std::span<Key> slots) noexcept : slots_(slots), mask_(slots.size() - 1)
+MemberTable::MemberTable(std::span<std::uint32_t> slots, const Key *keys) noexcept
+    : slots_(slots), keys_(keys), mask_(slots.size() - 1)
 {
-    std::fill(slots.begin(), slots.end(), Key{0, kEmpty, 0});
+    std::fill(slots.begin(), slots.end(), kAbsent);
 }
 
 std::size_t uniqueSorted(std::span<Key> keys, const Tie &tie) noexcept

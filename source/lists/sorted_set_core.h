@@ -179,16 +179,18 @@ inline std::uint32_t hashOf(std::string_view text, const Key &key) noexcept
 }
 
 // Distinct strings in a hash table (open addressing, linear probing) of
-// their keys, so that each string of another list is looked up among them
-// in constant time, mostly from its key alone.  The slots come from the
-// caller, slotsFor(n) of them for at most n strings put in (findOrPut puts
-// in only strings not yet there).  find()'s tie compares the string of an item that was put in
-// with that of the item looked up.
+// their numbers, so that each string of another list is looked up among
+// them in constant time, mostly from its key alone.  The strings' keys are
+// the caller's, by number (keys[number]); each slot holds a number only,
+// four bytes where a key takes sixteen.  The slots come from the caller,
+// slotsFor(n) of them for at most n strings put in (findOrPut puts in only
+// strings not yet there).  The tie of find() and findOrPut() compares the
+// string of the item of a key put in with that of the item looked up.
 class MemberTable {
   public:
     static constexpr std::uint32_t kAbsent = 0xffffffffu;
 
-    explicit MemberTable(std::span<Key> slots) noexcept;
+    MemberTable(std::span<std::uint32_t> slots, const Key *keys) noexcept;
 
     // The slots a table of up to count strings takes: a power of two, at
     // least twice count, so that every probe sequence is short.
@@ -201,53 +203,57 @@ class MemberTable {
         return slots;
     }
 
-    // Puts in the string behind key, whose hash is hash; it must differ
-    // from every string put in before.
-    void put(const Key &key, std::uint32_t hash) noexcept
+    // Puts in string number, whose hash is hash; it must differ from every
+    // string put in before.
+    void put(std::uint32_t number, std::uint32_t hash) noexcept
     {
         std::size_t at = hash & mask_;
-        while (slots_[at].length != kEmpty) {
+        while (slots_[at] != kAbsent) {
             at = (at + 1) & mask_;
         }
-        slots_[at] = key;
+        slots_[at] = number;
     }
-    // The item of the string behind key when one of the same string was
-    // put in before; otherwise puts it in, with the item stored, and
-    // returns kAbsent.  The tie compares the string of a stored item with
-    // that of key's item.
-    std::uint32_t findOrPut(const Key &key, std::uint32_t stored, std::uint32_t hash, const Tie &tie) noexcept
+    // The number of the string behind key when the same string was put in
+    // before; otherwise puts it in as number and returns kAbsent (the
+    // caller then stores key as keys[number], before the next call).
+    std::uint32_t findOrPut(const Key &key, std::uint32_t number, std::uint32_t hash, const Tie &tie) noexcept
     {
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            Key &slot = slots_[at];
-            if (slot.length == kEmpty) {
-                slot = Key{key.prefix, key.length, stored};
+            std::uint32_t slot = slots_[at];
+            if (slot == kAbsent) {
+                slots_[at] = number;
                 return kAbsent;
             }
-            if (sameString(slot, key, tie)) {
-                return slot.item;
+            if (sameString(keys_[slot], key, tie)) {
+                return slot;
             }
         }
     }
-    // The item of the string behind key, or kAbsent.
+    // The number of the string behind key, or kAbsent.
     std::uint32_t find(const Key &key, std::uint32_t hash, const Tie &tie) const noexcept
     {
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const Key &slot = slots_[at];
-            if (slot.length == kEmpty) {
+            std::uint32_t slot = slots_[at];
+            if (slot == kAbsent) {
                 return kAbsent;
             }
-            if (sameString(slot, key, tie)) {
-                return slot.item;
+            if (sameString(keys_[slot], key, tie)) {
+                return slot;
             }
         }
     }
-    // Where a string of this hash is looked for first (to fetch it ahead).
-    const Key *slotFor(std::uint32_t hash) const noexcept { return &slots_[hash & mask_]; }
+    // Where a string of this hash is looked for first, and the key found
+    // there (or null): to fetch them ahead, the slot before its key.
+    const std::uint32_t *slotFor(std::uint32_t hash) const noexcept { return &slots_[hash & mask_]; }
+    const Key *firstKeyFor(std::uint32_t hash) const noexcept
+    {
+        std::uint32_t slot = slots_[hash & mask_];
+        return slot == kAbsent ? nullptr : &keys_[slot];
+    }
 
   private:
-    static constexpr std::uint32_t kEmpty = 0xffffffffu;
-
-    std::span<Key> slots_;
+    std::span<std::uint32_t> slots_;
+    const Key *keys_;
     std::size_t mask_;
 };
 
@@ -301,6 +307,7 @@ class MemberMarks {
     // The members kept after the lists read so far: once none is, no list
     // can bring one back.
     std::size_t left() const noexcept { return left_; }
+    std::size_t members() const noexcept { return marks_.size(); }
     bool kept(std::uint32_t member) const noexcept
     {
         return marks_[member] == (intersect_ ? static_cast<std::uint32_t>(lists_) : 0u);

@@ -354,19 +354,23 @@ Lookups LookUp(const std::vector<std::string> &r, const std::vector<std::string>
 {
     Tables rl{&r, &l};
     zv::sset::Tie tie{CompareStrings, &rl};
-    std::vector<Key> slots(slotCount);
-    zv::sset::MemberTable table(slots);
+    std::vector<Key> keys;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < r.size(); ++i) {
         if (seen.insert(r[i]).second) {
-            Key key = zv::sset::makeKey(r[i], static_cast<std::uint32_t>(i));
-            table.put(key, zv::sset::hashOf(r[i], key));
+            keys.push_back(zv::sset::makeKey(r[i], static_cast<std::uint32_t>(i)));
         }
+    }
+    std::vector<std::uint32_t> slots(slotCount);
+    zv::sset::MemberTable table(slots, keys.data());
+    for (std::size_t m = 0; m < keys.size(); ++m) {
+        table.put(static_cast<std::uint32_t>(m), zv::sset::hashOf(r[keys[m].item], keys[m]));
     }
     Lookups out;
     for (std::size_t i = 0; i < l.size(); ++i) {
         Key key = zv::sset::makeKey(l[i], static_cast<std::uint32_t>(i));
-        out.found.push_back(table.find(key, zv::sset::hashOf(l[i], key), tie));
+        std::uint32_t found = table.find(key, zv::sset::hashOf(l[i], key), tie);
+        out.found.push_back(found == zv::sset::MemberTable::kAbsent ? found : keys.at(found).item);
     }
     return out;
 }

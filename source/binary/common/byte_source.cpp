@@ -314,20 +314,9 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
     // script run meanwhile (a reflected channel's handler, a limit's
     // handler) closes it: that close takes effect when this read is done.
     ChannelHold hold(chan);
-    // Read as [read] reads, block by block, each block taken as bytes the
-    // way a data argument is.  [read] reads on until it meets the end or, in
-    // non-blocking mode, until the channel has no more for now; a block
-    // shorter than asked for shows either.  (In non-blocking mode each block
-    // asks the channel anew, as a loop of [read chan 262144] does, where one
-    // [read] would already stop after a driver read that gave less than
-    // asked for.)  A full block with [eof] true may still leave the last
-    // characters of an encoded channel in the buffer, where the decoder
-    // looked past the block's last character and met the end: one more
-    // read takes them, asking for no more characters than the buffer holds
-    // bytes, so that a channel whose end is not final (a terminal, a
-    // reflected channel) is not read past it.  (Only where those bytes make
-    // fewer characters than they are, as an unfinished sequence does, may
-    // that read take characters from beyond such an end.)
+    // Block by block, each taken as bytes as a data argument is; a short
+    // block is the end, or in non-blocking mode all there is for now (each
+    // block asks the channel anew, as a loop of [read chan 262144] does).
     Tcl_Size taken = 0;
     auto readBlock = [&](Tcl_Size wanted, Tcl_Size *count) {
         ObjRef block(Tcl_NewObj());
@@ -359,6 +348,10 @@ int ReadChannel(Tcl_Interp *interp, Tcl_Obj *nameObj, BlockConsumer consume, voi
             return code;
         }
         if (Tcl_Eof(chan)) {
+            // The decoder met the end past the block and may have left
+            // characters in the buffer: take them, asking for no more than
+            // bytes are buffered, so that an end that is not final is not
+            // read past.
             const Tcl_Size left = Tcl_InputBuffered(chan);
             if (left > 0 && readBlock(std::min<Tcl_Size>(left, kBlockSize), &count) != TCL_OK) {
                 return TCL_ERROR;

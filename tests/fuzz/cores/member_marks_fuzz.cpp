@@ -20,17 +20,17 @@ namespace {
 using zv::sset::Key;
 using List = std::vector<std::string>;
 
-// The strings of the members (by member number) against those of a list.
+// The strings of the first list against those of another (the items of
+// the members' keys are places in the first list).
 struct Lists {
     const List *first;
-    const std::vector<std::uint32_t> *memberItems;  // member -> place in the first list
     const List *second;
 };
 
-int CompareMember(const void *context, std::uint32_t member, std::uint32_t b)
+int CompareItems(const void *context, std::uint32_t a, std::uint32_t b)
 {
     auto *lists = static_cast<const Lists *>(context);
-    return zv::sset::compare((*lists->first)[(*lists->memberItems)[member]], (*lists->second)[b]);
+    return zv::sset::compare((*lists->first)[a], (*lists->second)[b]);
 }
 
 }  // namespace
@@ -54,16 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const List &first = lists[0];
 
     // The members, numbered in the order they first come.
-    std::vector<Key> room(zv::sset::MemberTable::slotsFor(first.size()));
-    zv::sset::MemberTable table(room);
+    std::vector<std::uint32_t> room(zv::sset::MemberTable::slotsFor(first.size()));
+    std::vector<Key> memberKeys(first.size());
+    zv::sset::MemberTable table(room, memberKeys.data());
     std::vector<std::uint32_t> memberItems;
-    Lists self{&first, &memberItems, &first};
-    zv::sset::Tie selfTie{CompareMember, &self};
+    Lists self{&first, &first};
+    zv::sset::Tie selfTie{CompareItems, &self};
     for (std::size_t i = 0; i < first.size(); ++i) {
         Key key = zv::sset::makeKey(first[i], static_cast<std::uint32_t>(i));
         auto member = static_cast<std::uint32_t>(memberItems.size());
         if (table.findOrPut(key, member, zv::sset::hashOf(first[i], key), selfTie) ==
             zv::sset::MemberTable::kAbsent) {
+            memberKeys[member] = key;
             memberItems.push_back(static_cast<std::uint32_t>(i));
         }
     }
@@ -76,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     zv::sset::MemberMarks marks(markRoom, intersect);
     for (std::size_t l = 1; l < lists.size(); ++l) {
         const List &list = lists[l];
-        Lists pair{&first, &memberItems, &list};
-        zv::sset::Tie tie{CompareMember, &pair};
+        Lists pair{&first, &list};
+        zv::sset::Tie tie{CompareItems, &pair};
         auto marking = marks.startList();
         for (std::size_t i = 0; i < list.size(); ++i) {
             Key key = zv::sset::makeKey(list[i], static_cast<std::uint32_t>(i));

@@ -97,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The members in a table (as full as it may be), each other piece
     // looked up there.
-    std::vector<Key> room(zv::sset::MemberTable::slotsFor(keys.size()));
-    zv::sset::MemberTable table(room);
+    std::vector<std::uint32_t> room(zv::sset::MemberTable::slotsFor(keys.size()));
+    zv::sset::MemberTable table(room, keys.data());
     std::map<std::string, std::uint32_t> place;
     for (std::size_t p = 0; p < keys.size(); ++p) {
         const std::string &text = r[keys[p].item];
-        table.put(keys[p], zv::sset::hashOf(text, keys[p]));
-        place[text] = keys[p].item;
+        table.put(static_cast<std::uint32_t>(p), zv::sset::hashOf(text, keys[p]));
+        place[text] = static_cast<std::uint32_t>(p);
     }
     for (std::size_t i = 0; i < l.size(); ++i) {
         Key key = zv::sset::makeKey(l[i], static_cast<std::uint32_t>(i));
