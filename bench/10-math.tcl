@@ -14,19 +14,11 @@ bench::goal "round2() against the same rounding written inline" [expr {$t(inline
 # Tcl's own min and max (procedures in Tcl 8.6) stay in place with the
 # library loaded: the same calls in an interpreter that has not loaded it.
 set plain [interp create]
-interp eval $plain [list set x $x]
-proc bench::usecIn {interp script n} {
-    set best Inf
-    for {set r 0} {$r < 3} {incr r} {
-        set t [lindex [interp eval $interp [list time $script $n]] 0]
-        if {$t < $best} {set best $t}
-    }
-    return $best
-}
 set t(max) [bench::usec {expr {max($x, 3)}} 200000]
-set t(maxPlain) [bench::usecIn $plain {expr {max($x, 3)}} 200000]
+set t(maxPlain) [bench::usec -in $plain {expr {max($x, 3)}} 200000]
 bench::compare "max(\$x, 3), library loaded" $t(max) "max(\$x, 3), Tcl alone" $t(maxPlain)
 bench::compare "min(\$x, 3, 3), library loaded" [bench::usec {expr {min($x, 3, 3)}} 100000] \
-    "min(\$x, 3, 3), Tcl alone" [bench::usecIn $plain {expr {min($x, 3, 3)}} 100000]
+    "min(\$x, 3, 3), Tcl alone" [bench::usec -in $plain {expr {min($x, 3, 3)}} 100000]
 bench::goal "Tcl's own max() with the library loaded (against Tcl alone)" [expr {$t(maxPlain) / $t(max)}] 0.9
 interp delete $plain
+unset t x n

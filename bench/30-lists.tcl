@@ -6,10 +6,9 @@ bench::section "lists: lookup and editing (100,000 elements)"
 set big {}
 for {set i 0} {$i < 100000} {incr i} {lappend big v[expr {$i % 1000}]}
 
-set l [lrange $big 0 end]
-set ours [bench::usec {set l [ldelete $l[set l {}] 10 50000 end-10]} 100]
-set l [lrange $big 0 end]
-set peer [bench::usec {
+set fresh {set l [lrange $big 0 end]}
+set ours [bench::usec -setup $fresh {set l [ldelete $l[set l {}] 10 50000 end-10]} 100]
+set peer [bench::usec -setup $fresh {
     set l [lreplace $l[set l {}] end-10 end-10]
     set l [lreplace $l[set l {}] 50000 50000]
     set l [lreplace $l[set l {}] 10 10]
@@ -17,9 +16,8 @@ set peer [bench::usec {
 bench::compare "ldelete (unshared) 3 indices" $ours "lreplace x3 (compiled)" $peer
 # The compiled lreplace always copies; called through a variable it runs as
 # a plain command, which edits an unshared list in place.
-set l [lrange $big 0 end]
 set cmd lreplace
-set peer [bench::usec {
+set peer [bench::usec -setup $fresh {
     set l [$cmd $l[set l {}] end-10 end-10]
     set l [$cmd $l[set l {}] 50000 50000]
     set l [$cmd $l[set l {}] 10 10]
@@ -50,7 +48,7 @@ bench::compare "lshrink, 1 value" [bench::usec {lshrink $big {*}$one} 20] \
     "lsearch -all -inline -not" [bench::usec {lsearchShrink $big $one} 20]
 bench::compare "lshrink, 100 values" [bench::usec {lshrink $big {*}$hundred} 3] \
     "lsearch -all -inline -not x100" [bench::usec {lsearchShrink $big $hundred} 3]
-unset big l cmd
+unset big fresh cmd
 
 # complete against tcl::prefix match: one unique abbreviation among names
 # that share their first bytes with it, at the end of the list.

@@ -63,8 +63,8 @@ proc setsGoals {what a b sa sb size reps} {
             bench::absentGoal "$ours vs struct::set $peer, fresh lists, ${what}$size" 1.5 $setsMissing
             continue
         }
-        set t [bench::usec [list $ours $a $b] $reps]
-        set p [bench::usec [list struct::set $peer $sa $sb] $reps]
+        set t [bench::usec "$ours \$a \$b" $reps]
+        set p [bench::usec "struct::set $peer \$sa \$sb" $reps]
         bench::compare "$ours \$a \$b $what" $t "$setsPeer $peer" $p
         bench::goal "$ours vs struct::set $peer, same objects, ${what}$size" [expr {double($p) / $t}] 1
         # For comparison: each call on fresh copies, so that struct::set

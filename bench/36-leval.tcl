@@ -18,12 +18,25 @@ for {set i 0} {$i < 100000} {incr i} {
 }
 proc bench::levalLen {w} {string length $w}
 
+# lmap compiles [string length] into its body; leval must call it as a
+# command for each element.  What any command in its place can reach is
+# the floor: the same calls made from C with nothing else around them
+# (zvMapFloor, bench/peers), timed against lmap in the same way.
 lassign [bench::alternating {leval $words {string length}} {lmap w $words {string length $w}} 3 9] ours peer
 bench::compare "leval \$words {string length}" $ours "lmap w \$words {string length \$w}" $peer
-bench::goal "leval {string length} vs lmap, 100k" [expr {$peer / double($ours)}] 0.9
+if {[bench::loadPeers]} {
+    lassign [bench::alternating {zvMapFloor $words string length} {lmap w $words {string length $w}} 3 9] floor floorPeer
+    bench::compare "the floor: zvMapFloor \$words string length" $floor "lmap w \$words {string length \$w}" $floorPeer
+    bench::goal "leval {string length} vs inline lmap, share of the floor, 100k" \
+        [expr {($peer / $ours) / ($floorPeer / $floor)}] 0.9
+} else {
+    bench::absentGoal "leval {string length} vs inline lmap, share of the floor, 100k" 0.9 \
+        "bench/peers not built: no floor"
+}
 
-bench::compare "leval \$words bench::levalLen" [bench::usec {leval $words bench::levalLen} 3 7] \
-    "lmap w \$words {bench::levalLen \$w}" [bench::usec {lmap w $words {bench::levalLen $w}} 3 7]
+lassign [bench::alternating {leval $words bench::levalLen} {lmap w $words {bench::levalLen $w}} 3 9] ours peer
+bench::compare "leval \$words bench::levalLen" $ours "lmap w \$words {bench::levalLen \$w}" $peer
+bench::goal "leval (a procedure) vs lmap calling it, 100k" [expr {$peer / $ours}] 1
 bench::compare "leval \$words {list \$x}" [bench::usec {set x abc; leval $words {list $x}} 3 7] \
     "lmap w \$words {list \$x \$w}" [bench::usec {set x abc; lmap w $words {list $x $w}} 3 7]
 unset words

@@ -36,9 +36,9 @@ namespace eval bench::crypto {
     variable small [string range $big 0 63]
 
     # Correctness first: the three digests of the same bytes agree.
-    set ours [bench::usec {hash $::bench::crypto::big} 1 2]
+    set ours [bench::usec {hash $big} 1 2]
     if {$sha2Missing eq ""} {
-        set peer [bench::usec {sha2::sha256 -bin $::bench::crypto::big} 1 2]
+        set peer [bench::usec {sha2::sha256 -bin $big} 1 2]
         throughput "hash, 64 MiB" $size $ours "sha2::sha256 -bin (critcl)" $peer
         if {[hash $big] ne [sha2::sha256 -bin $big]} {
             puts "  MISMATCH: hash and sha2::sha256 disagree"
@@ -63,21 +63,21 @@ namespace eval bench::crypto {
     }
 
     if {$sha2Missing eq ""} {
-        bench::compare "hash, 64 bytes" [bench::usec {hash $::bench::crypto::small} 20000] \
-            "sha2::sha256 -bin (critcl)" [bench::usec {sha2::sha256 -bin $::bench::crypto::small} 20000]
+        bench::compare "hash, 64 bytes" [bench::usec {hash $small} 20000] \
+            "sha2::sha256 -bin (critcl)" [bench::usec {sha2::sha256 -bin $small} 20000]
     }
 
     variable cipher
-    set enc [bench::usec {set ::bench::crypto::cipher [encrypt secretkey $::bench::crypto::big]} 1 2]
-    set dec [bench::usec {decrypt secretkey $::bench::crypto::cipher} 1 2]
+    set enc [bench::usec {set ::bench::crypto::cipher [encrypt secretkey $big]} 1 2]
+    set dec [bench::usec {decrypt secretkey $cipher} 1 2]
     rate "encrypt, 64 MiB" $size $enc
     rate "decrypt, 64 MiB" $size $dec
     if {[decrypt secretkey $cipher] ne $big} {
         puts "  MISMATCH: decrypt does not give back the data"
     }
     set cipher [encrypt secretkey $small]
-    puts [format "  %-44s %12.3f us" "encrypt, 64 bytes" [bench::usec {encrypt secretkey $::bench::crypto::small} 20000]]
-    puts [format "  %-44s %12.3f us" "decrypt, 72-byte ciphertext" [bench::usec {decrypt secretkey $::bench::crypto::cipher} 20000]]
+    puts [format "  %-44s %12.3f us" "encrypt, 64 bytes" [bench::usec {encrypt secretkey $small} 20000]]
+    puts [format "  %-44s %12.3f us" "decrypt, 72-byte ciphertext" [bench::usec {decrypt secretkey $cipher} 20000]]
 
     # Goals against Crypto++'s XTEA in electronic codebook mode over the same
     # number of bytes (the whole ciphertext) at 1 MiB, and at 64 bytes
@@ -91,21 +91,21 @@ namespace eval bench::crypto {
         variable mib [string range $big 0 [expr {(1 << 20) - 1}]]
         variable mibCipher [encrypt secretkey $mib]
         set n [string length $mib]
-        set enc [bench::usec {encrypt secretkey $::bench::crypto::mib} 50 5]
-        set dec [bench::usec {decrypt secretkey $::bench::crypto::mibCipher} 50 5]
-        set peerEnc [bench::usec {cryptoppXtea encrypt $::bench::crypto::key16 $::bench::crypto::mibCipher} 5 5]
-        set peerDec [bench::usec {cryptoppXtea decrypt $::bench::crypto::key16 $::bench::crypto::mibCipher} 5 5]
+        set enc [bench::usec {encrypt secretkey $mib} 50 5]
+        set dec [bench::usec {decrypt secretkey $mibCipher} 50 5]
+        set peerEnc [bench::usec {cryptoppXtea encrypt $key16 $mibCipher} 5 5]
+        set peerDec [bench::usec {cryptoppXtea decrypt $key16 $mibCipher} 5 5]
         throughput "encrypt, 1 MiB" $n $enc "Crypto++ XTEA (ECB)" $peerEnc
         throughput "decrypt, 1 MiB" $n $dec "Crypto++ XTEA (ECB)" $peerDec
         bench::goal "encrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerEnc / $enc}] 25
         bench::goal "decrypt vs Crypto++ XTEA, 1 MiB" [expr {$peerDec / $dec}] 25
         # (Their throughput against this processor's bound, with the kernel
         # chosen, is in the byte commands' table of 90-table.tcl.)
-        lassign [bench::alternating {encrypt secretkey $::bench::crypto::small} \
-                     {encryptBefore secretkey $::bench::crypto::small} 100000] now before
+        lassign [bench::alternating {encrypt secretkey $small} \
+                     {encryptBefore secretkey $small} 100000] now before
         bench::goal "encrypt, 64 B, vs the code before" [expr {$before / $now}] 1
-        lassign [bench::alternating {decrypt secretkey $::bench::crypto::cipher} \
-                     {decryptBefore secretkey $::bench::crypto::cipher} 100000] now before
+        lassign [bench::alternating {decrypt secretkey $cipher} \
+                     {decryptBefore secretkey $cipher} 100000] now before
         bench::goal "decrypt, 64 B, vs the code before" [expr {$before / $now}] 1
         if {[encryptBefore secretkey $small] ne $cipher || [decryptBefore secretkey $cipher] ne $small} {
             puts "  MISMATCH: the code before gives other bytes"

@@ -16,45 +16,58 @@ namespace eval bench::table {
     variable rounds 5
     variable rows {}
     variable results {}
+    # label -> size -> peer/floor, for the rows with a floor.
+    variable floorResults {}
 
-    # A count of calls of script that takes about a round.
-    proc calls {script} {
+    # A count of passes of the two scripts that takes about a round for the
+    # slower, from rounds of one pass, then ten, a hundred... until one
+    # takes 2 ms.
+    proc passes {timer} {
         variable roundUs
-        set t [lindex [uplevel #0 [list time $script 1]] 0]
-        set t [lindex [uplevel #0 [list time $script 1]] 0]
-        expr {max(1, min(1000000, int($roundUs / max($t, 0.05))))}
+        set n 1
+        while 1 {
+            set us [tcl::mathfunc::max {*}[lindex [bench::RunTimer {} $timer $n 1] 0]]
+            if {$us * $n >= 2000 || $n >= 1000000} break
+            set n [expr {$n * 10}]
+        }
+        expr {max(1, min(1000000, int($roundUs / max($us, 0.00005))))}
     }
 
-    # {ratio ourUs}: the median over the rounds of peer/ours.
-    proc measure {ours peer} {
+    # {ratio ourUs}: the median over the rounds of peer/ours, and of our
+    # microseconds a pass: the two scripts in one procedure, after the same
+    # setup at size (with S the size), alternately.
+    proc measure {setup ours peer {size -}} {
         variable rounds
-        set n [expr {min([calls $ours], [calls $peer])}]
+        set timer [bench::Timer {} {} $setup [list $ours $peer] [list S $size]]
+        set n [passes $timer]
         set ratios {}
         set times {}
-        for {set r 0} {$r < $rounds} {incr r} {
-            # Which goes first changes from round to round.
-            if {$r % 2 == 0} {
-                set a [lindex [uplevel #0 [list time $ours $n]] 0]
-                set b [lindex [uplevel #0 [list time $peer $n]] 0]
-            } else {
-                set b [lindex [uplevel #0 [list time $peer $n]] 0]
-                set a [lindex [uplevel #0 [list time $ours $n]] 0]
-            }
-            lappend ratios [expr {$b / max(double($a), 0.001)}]
+        foreach round [bench::RunTimer {} $timer $n $rounds] {
+            lassign $round a b
+            lappend ratios [expr {$b / $a}]
             lappend times $a
         }
+        bench::DropTimer {} $timer
         set mid [expr {$rounds / 2}]
         list [lindex [lsort -real $ratios] $mid] [lindex [lsort -real $times] $mid]
     }
 
     # row family label peerLabel sizes setup ours peer
-    #   setup runs at the global level with the variable S set to the size,
-    #   before the two scripts (also at the global level) are measured.
+    #   Each cell times the two scripts as bench::alternating does, in one
+    #   procedure at the global level, after setup (untimed, once a cell:
+    #   the same objects from round to round), with the local variable S
+    #   set to the size.
     #   Sizes are numbers or words; a row with fewer than three sizes leaves
     #   the other columns empty.
-    proc row {family label peerLabel sizes setup ours peer} {
+    #   floor, when given, is the least a command written in C must do for
+    #   what ours does, where Tcl's compiler puts the peer inline and ours
+    #   must be called (bench/peers' floors.cpp: the calls ours makes, with
+    #   nothing around them): it is timed against the peer as well, and the
+    #   cell shows that ratio beside ours, "0.22 of 0.25" (ours reaches
+    #   0.22, a command can reach 0.25 at most).
+    proc row {family label peerLabel sizes setup ours peer {floor {}}} {
         variable rows
-        lappend rows [list $family $label $peerLabel $sizes $setup $ours $peer]
+        lappend rows [list $family $label $peerLabel $sizes $setup $ours $peer {} $floor]
     }
     # A row whose peer this interpreter lacks: printed with the reason, and
     # its ratios (and the goals on them) are "absent".
@@ -66,10 +79,14 @@ namespace eval bench::table {
     proc run {} {
         variable rows
         variable results
+        variable floorResults
         puts [format "  %-9s %-36s %-37s %-23s %-23s %-23s" family command peer \
                   "size 1" "size 2" "size 3"]
         foreach r $rows {
-            lassign $r family label peerLabel sizes setup ours peer reason
+            lassign $r family label peerLabel sizes setup ours peer reason floor
+            if {$floor ne "" && [info commands ::zvMapFloor] eq ""} {
+                set floor ""
+            }
             if {$reason ne ""} {
                 foreach size $sizes {
                     dict set results $label $size absent
@@ -79,15 +96,20 @@ namespace eval bench::table {
             }
             set cells {}
             foreach size $sizes {
-                set ::S $size
-                if {[catch {uplevel #0 $setup; measure $ours $peer} got]} {
+                if {[catch {measure $setup $ours $peer $size} got]} {
                     lappend cells [format "%-8s  error" $size]
                     puts stderr "  $label at $size: $got"
                     continue
                 }
                 lassign $got ratio us
                 dict set results $label $size $ratio
-                lappend cells [format "%-8s %6.2f" $size $ratio]
+                if {$floor eq ""} {
+                    lappend cells [format "%-8s %6.2f" $size $ratio]
+                    continue
+                }
+                set floorRatio [lindex [measure $setup $floor $peer $size] 0]
+                dict set floorResults $label $size $floorRatio
+                lappend cells [format "%-8s %5.2f of %4.2f" $size $ratio $floorRatio]
             }
             while {[llength $cells] < 3} {lappend cells ""}
             puts [format "  %-9s %-36s %-37s %-23s %-23s %-23s" $family $label $peerLabel {*}$cells]
@@ -98,6 +120,23 @@ namespace eval bench::table {
     proc ratio {label size} {
         variable results
         dict get $results $label $size
+    }
+    # The floor's ratio of label at size, or "" when it was not measured.
+    proc floorRatio {label size} {
+        variable floorResults
+        if {![dict exists $floorResults $label $size]} {
+            return ""
+        }
+        dict get $floorResults $label $size
+    }
+    # A goal on ours as a share of the floor's ratio, where it was measured.
+    proc floorGoal {goalLabel label size target} {
+        set floor [floorRatio $label $size]
+        if {$floor eq ""} {
+            bench::absentGoal $goalLabel $target "bench/peers not built: no floor"
+        } else {
+            bench::goal $goalLabel [expr {[ratio $label $size] / $floor}] $target
+        }
     }
     # A goal on the ratio of label at size.
     proc goal {goalLabel label size target} {
@@ -185,18 +224,19 @@ namespace eval bench::table {
         {expr {floor2($x, 0.5)}} {expr {0.5*floor($x/0.5)}}
     row math ceil2() "0.5*ceil(\$x/0.5)" $operands {set x $S} \
         {expr {ceil2($x, 0.5)}} {expr {0.5*ceil($x/0.5)}}
-    row math isdouble() "string is double -strict" {7 17.3 1e300} {set x $S} \
-        {expr {isdouble($x)}} {string is double -strict $x}
-    row math isint() "string is entier -strict" {7 17.3 1e300} {set x $S} \
-        {expr {isint($x)}} {string is entier -strict $x}
-    row math isodd() "\$n % 2 != 0" {7 -5 12345678901234} {set n $S} \
-        {expr {isodd($n)}} {expr {$n % 2 != 0}}
-    row math iseven() "\$n % 2 == 0" {7 -5 12345678901234} {set n $S} \
-        {expr {iseven($n)}} {expr {$n % 2 == 0}}
+    row math isdouble() "string is double -strict (inline)" {7 17.3 1e300} {set x $S} \
+        {expr {isdouble($x)}} {string is double -strict $x} {expr {zvnop($x)}}
+    row math isint() "string is entier -strict (inline)" {7 17.3 1e300} {set x $S} \
+        {expr {isint($x)}} {string is entier -strict $x} {expr {zvnop($x)}}
+    row math isodd() "\$n % 2 != 0 (inline)" {7 -5 12345678901234} {set n $S} \
+        {expr {isodd($n)}} {expr {$n % 2 != 0}} {expr {zvnop($n)}}
+    row math iseven() "\$n % 2 == 0 (inline)" {7 -5 12345678901234} {set n $S} \
+        {expr {iseven($n)}} {expr {$n % 2 == 0}} {expr {zvnop($n)}}
     row math pi() "acos(-1)" {-} {} {expr {pi()}} {expr {acos(-1)}}
     row math e() "exp(1)" {-} {} {expr {e()}} {expr {exp(1)}}
 
-    row control "/# comment" "if 0 {...}" {-} {} {/# a comment here} {if 0 {a comment here}}
+    row control "/# comment" "if 0 {...} (compiled to nothing)" {-} {} \
+        {/# a comment here} {if 0 {a comment here}} {tcl::mathfunc::zvnop {a comment here}}
     row control "throw (caught)" "error (caught)" {-} {} \
         {catch {throw {A B} message}} {catch {error message {} {A B}}}
     row control "try, no error" "catch" {-} {} \
@@ -205,12 +245,14 @@ namespace eval bench::table {
         {try {error x} catch * {set y 2}} {if {[catch {error x}]} {set y 2}}
     proc ::bench::table::ourLoop {n} {loop i 0 $n {set x $i}}
     proc ::bench::table::forLoop {n} {for {set i 0} {$i <= $n} {incr i} {set x $i}}
-    row control "loop (passes)" "for (compiled, in a proc)" {10 1000 100000} {} \
-        {bench::table::ourLoop $S} {bench::table::forLoop $S}
+    proc ::bench::table::floorLoop {n} {zvLoopFloor i 0 $n {set x $i}}
+    row control "loop (passes)" "for (inline)" {10 1000 100000} {} \
+        {bench::table::ourLoop $S} {bench::table::forLoop $S} {bench::table::floorLoop $S}
     proc ::bench::table::ourDo {n} {set i 0; do {incr i} while {$i < $n}}
     proc ::bench::table::whileDo {n} {set i 0; while 1 {incr i; if {!($i < $n)} break}}
-    row control "do ... while (passes)" "while 1 {... break} (compiled)" {10 1000 100000} {} \
-        {bench::table::ourDo $S} {bench::table::whileDo $S}
+    proc ::bench::table::floorDo {n} {set i 0; zvDoFloor {incr i} {$i < $n}}
+    row control "do ... while (passes)" "while 1 {... break} (inline)" {10 1000 100000} {} \
+        {bench::table::ourDo $S} {bench::table::whileDo $S} {bench::table::floorDo $S}
     row control fincr "set x \[expr {\$x + 0.5}\]" {-} {set x 0.0} \
         {fincr x 0.5} {set x [expr {$x + 0.5}]}
 
@@ -247,10 +289,10 @@ namespace eval bench::table {
         {lassign $L a b c} {foreach {a b c} $L break; lrange $L 3 end}
     row lists lmirror lreverse $listSizes {set L [bench::table::words $S]} \
         {lmirror $L} {lreverse $L}
-    row lists "leval {string length}" "lmap" $listSizes {set L [bench::table::words $S]} \
-        {leval $L {string length}} {lmap w $L {string length $w}}
+    row lists "leval {string length}" "lmap (string length inline)" $listSizes {set L [bench::table::words $S]} \
+        {leval $L {string length}} {lmap w $L {string length $w}} {zvMapFloor $L string length}
     proc ::bench::table::len {w} {string length $w}
-    row lists "leval (a procedure)" "lmap" $listSizes {set L [bench::table::words $S]} \
+    row lists "leval (a procedure)" "lmap calling the same procedure" $listSizes {set L [bench::table::words $S]} \
         {leval $L bench::table::len} {lmap w $L {bench::table::len $w}}
     row lists "lstat sum" "tcl::mathop::+ {*}" $listSizes {set N [bench::table::numbers $S]} \
         {lstat sum $N} {tcl::mathop::+ {*}$N}
@@ -330,13 +372,21 @@ namespace eval bench::table {
     run
 
     # -- goal rows of this table -------------------------------------------
+    # Where the peer is compiled inline, the goal is on ours as a share of
+    # the floor's ratio (what any command in its place could reach).
     foreach size {1000 100000} {
-        goal "loop per pass vs compiled for, $size passes" "loop (passes)" $size 0.5
-        goal "do per pass vs compiled while, $size passes" "do ... while (passes)" $size 0.5
+        floorGoal "loop vs inline for, share of the floor, $size passes" "loop (passes)" $size 0.9
+        floorGoal "do vs inline while, share of the floor, $size passes" "do ... while (passes)" $size 0.9
     }
-    foreach size {10000 1000000} {
-        goal "leval {string length} vs lmap, $size" "leval {string length}" $size 0.5
-        goal "leval (a procedure) vs lmap, $size" "leval (a procedure)" $size 1
+    foreach size $listSizes {
+        floorGoal "leval {string length} vs inline lmap, share of the floor, $size" \
+            "leval {string length}" $size 0.9
+        goal "leval (a procedure) vs lmap calling it, $size" "leval (a procedure)" $size 1
+    }
+    foreach fn {isdouble() isint()} {
+        foreach size {7 17.3} {
+            floorGoal "$fn vs inline string is, share of the floor, $size" $fn $size 0.9
+        }
     }
     foreach size $listSizes {
         goal "lmirror vs lreverse, $size" lmirror $size 1
@@ -359,91 +409,135 @@ namespace eval bench::table {
         variable $cache
         array unset $cache
     }
-    unset -nocomplain ::L ::N ::A ::B ::SA ::SB ::D ::names ::l ::m
     set rounds 11
     bench::goal "hexdump vs binary encode hex, 1 MiB" \
-        [lindex [measure {hexdump [bench::table::bytes 1048576]} {binary encode hex [bench::table::bytes 1048576]}] 0] 0.3
+        [lindex [measure {set X [bench::table::bytes 1048576]} {hexdump $X} {binary encode hex $X}] 0] 0.3
     set rounds 5
 }
 
 # -- byte commands against their bounds ----------------------------------------
 #
 # The throughput of each byte command on data in cache (256 KiB; the cipher
-# and hexdump at 1 MiB), as a ratio to its peer and to a bound of this
-# processor: cycles per byte of the chosen kernel's critical resource, at the
-# clock measured here (a chain of dependent additions).  The bounds are models
-# of the kernels' inner loops, stated with them:
-#   CRC, carry-less multiply on L 128-bit lanes: two multiplies per 16 bytes
-#     per lane, one multiply instruction per cycle: 2 / (16 L) cycles a byte
-#   SHA-256 with the SHA extensions: 32 dependent two-round steps per 64-byte
-#     block, four cycles each: 2.0 cycles a byte
-#   XTEA on L 128-bit lanes per register (4 L blocks, 32 L bytes): 64
-#     half-rounds of six vector operations, four vector operations per
-#     cycle: 64 * 6 / 4 / (32 L) cycles a byte
+# and hexdump at 1 MiB), as a ratio to its peer and as a share of the bound
+# this processor sets to the kernel it chose.  The bound is the kernel's
+# limiting instruction at the speed this core runs it, measured at start by
+# a short loop of that instruction alone (zvBounds, bench/peers), times the
+# instructions the kernel's inner loop needs a byte:
+#   CRC on W-bit registers (W = 128, 256, 512): each W/8 bytes folded by two
+#     carry-less multiplies of width W, back to back: 2 / (W/8) multiplies
+#     a byte, at the multiply's throughput
+#   SHA-256 with the SHA extensions: 32 SHA256RNDS2 a 64-byte block, each
+#     waiting for the one before: 0.5 rounds a byte, at the round's latency
+#   XTEA on W-bit registers (W/32 blocks of 8 bytes): 64 half-rounds a
+#     block, each two shifts (and four other operations): 128 shifts per
+#     W/32 blocks, at the shift's throughput; on 512-bit registers also the
+#     whole half-round (its six operations interleaved as the kernel does),
+#     the tighter of the two
 #   hexdump: writing its output (73 characters a line, 4.6 bytes out per
 #     byte in) once, measured as [binary format x...] of that many bytes
-# c/B is the cycles a byte measured; "bound" the share of the bound reached.
+# c/B is the cycles a byte measured, at the clock measured here (a chain of
+# dependent additions).
 namespace eval bench::table {
-    if {[info commands zvKernels] eq ""} {
+    if {![bench::loadPeers]} {
         puts "\n  (bench/peers not built: kernels and bounds not shown)"
     } else {
         set kernels [zvKernels]
         set mhz [zvClockMHz]
+        variable bounds [zvBounds]
         bench::section [format "byte commands: kernels and bounds (clock measured: %.0f MHz)" $mhz]
-        proc lanes {name} {
-            if {[string match *512* $name]} {return 4}
-            if {[string match *256* $name] || $name eq "AVX2"} {return 2}
-            return 1
+        puts "  limiting instructions measured on this core (cycles each, at the clock above):"
+        dict for {key ns} $bounds {
+            puts [format "    %-16s %6.3f cycles (%.4f ns)" $key [expr {$ns * $mhz / 1000.0}] $ns]
         }
-        variable cached [bytes 262144]
-        variable mib [bytes 1048576]
-        variable K "secretkey[string repeat \xAA 7]"
-        variable C [encrypt secretkey $mib]
-        set rowsOut {}
-        foreach {label kernelKey bytesVar ours peerLabel peer cpb} [list \
-            "checksum -size 32, 256 KiB" checksum-32 cached {checksum -size 32 $::bench::table::cached} \
-                "zlib crc32" {zlib crc32 $::bench::table::cached} \
-                [expr {2.0 / (16 * [lanes [dict get $kernels checksum-32]])}] \
-            "checksum (16-bit), 256 KiB" checksum-16 cached {checksum $::bench::table::cached} \
-                "zlib crc32" {zlib crc32 $::bench::table::cached} \
-                [expr {2.0 / (16 * [lanes [dict get $kernels checksum-16]])}] \
-            "hash, 256 KiB" hash cached {hash $::bench::table::cached} \
-                "sha2::sha256 -bin (critcl)" {sha2::sha256 -bin $::bench::table::cached} \
-                [expr {[dict get $kernels hash] eq "portable" ? 0 : 2.0}] \
-            "encrypt, 1 MiB" cipher mib {encrypt secretkey $::bench::table::mib} \
-                "Crypto++ XTEA (ECB)" {cryptoppXtea encrypt $::bench::table::K $::bench::table::C} \
-                [expr {64 * 6 / 4.0 / (8 * 4 * [lanes [dict get $kernels cipher]])}] \
-            "decrypt, 1 MiB" cipher mib {decrypt secretkey $::bench::table::C} \
-                "Crypto++ XTEA (ECB)" {cryptoppXtea decrypt $::bench::table::K $::bench::table::C} \
-                [expr {64 * 6 / 4.0 / (8 * 4 * [lanes [dict get $kernels cipher]])}] \
-            "hexdump, 1 MiB" hexdump mib {hexdump $::bench::table::mib} \
-                "binary encode hex" {binary encode hex $::bench::table::mib} write] {
-            set n [string length [set $bytesVar]]
+        # The width in bits of a kernel's registers, from its name.
+        proc width {name} {
+            foreach w {512 256 128} {
+                if {[string match *$w* $name]} {return $w}
+            }
+            if {[string match -nocase *avx2* $name]} {return 256}
+            if {[string match -nocase *sse* $name] || [string match -nocase "*carry-less*" $name]} {return 128}
+            return 0
+        }
+        # {nanoseconds-a-byte text} of the bound of kernel name for key, or
+        # {} when there is none (the portable code, or a loop not measured).
+        proc boundOf {key name} {
+            variable bounds
+            set w [width $name]
+            switch -- $key {
+                checksum-32 - checksum-16 {
+                    if {![dict exists $bounds clmul-$w]} {return {}}
+                    return [list [expr {2 * [dict get $bounds clmul-$w] / ($w / 8.0)}] \
+                                "2 clmul-$w per [expr {$w / 8}] B"]
+                }
+                hash {
+                    if {![string match -nocase *sha* $name] || ![dict exists $bounds sha-rounds]} {return {}}
+                    return [list [expr {32 * [dict get $bounds sha-rounds] / 64.0}] "32 dependent rounds per 64 B"]
+                }
+                cipher {
+                    if {[dict exists $bounds half-round-$w]} {
+                        return [list [expr {64 * [dict get $bounds half-round-$w] / ($w / 4.0)}] \
+                                    "64 half-rounds per [expr {$w / 4}] B"]
+                    }
+                    if {![dict exists $bounds shift-$w]} {return {}}
+                    return [list [expr {128 * [dict get $bounds shift-$w] / ($w / 4.0)}] \
+                                "128 shift-$w per [expr {$w / 4}] B"]
+                }
+            }
+            return {}
+        }
+        set cachedSetup {set X [bench::table::bytes 262144]}
+        set mibSetup {set X [bench::table::bytes 1048576]}
+        set cipherSetup {
+            set X [bench::table::bytes 1048576]
+            set K "secretkey[string repeat \xAA 7]"; set C [encrypt secretkey $X]
+        }
+        foreach {label kernelKey setup ours peerLabel peer} [list \
+            "checksum -size 32, 256 KiB" checksum-32 $cachedSetup {checksum -size 32 $X} \
+                "zlib crc32" {zlib crc32 $X} \
+            "checksum (16-bit), 256 KiB" checksum-16 $cachedSetup {checksum $X} \
+                "zlib crc32" {zlib crc32 $X} \
+            "hash, 256 KiB" hash $cachedSetup {hash $X} \
+                "sha2::sha256 -bin (critcl)" {sha2::sha256 -bin $X} \
+            "encrypt, 1 MiB" cipher $cipherSetup {encrypt secretkey $X} \
+                "Crypto++ XTEA (ECB)" {cryptoppXtea encrypt $K $C} \
+            "decrypt, 1 MiB" cipher $cipherSetup {decrypt secretkey $C} \
+                "Crypto++ XTEA (ECB)" {cryptoppXtea decrypt $K $C} \
+            "hexdump, 1 MiB" hexdump $mibSetup {hexdump $X} \
+                "binary encode hex" {binary encode hex $X}] {
+            set n [expr {$kernelKey in {cipher hexdump} ? 1048576 : 262144}]
+            set name [dict get $kernels $kernelKey]
             if {$kernelKey eq "hash" && $missing(sha2) ne ""} {
                 # (Its throughput alone, against itself: no peer here.)
-                lassign [measure $ours $ours] - us
+                lassign [measure $setup $ours $ours] - us
                 set ratio absent
             } else {
-                lassign [measure $ours $peer] ratio us
+                lassign [measure $setup $ours $peer] ratio us
                 set ratio [format %6.2f $ratio]
             }
-            if {$cpb eq "write"} {
+            set shift ""
+            if {$kernelKey eq "hexdump"} {
                 set out [expr {($n + 15) / 16 * 73}]
-                set boundUs [lindex [measure [list binary format x$out] [list binary format x$out]] 1]
+                set boundUs [lindex [measure {} [list binary format x$out] [list binary format x$out]] 1]
                 set boundText "write its output once"
-            } elseif {$cpb == 0} {
+            } elseif {[set bound [boundOf $kernelKey $name]] eq ""} {
                 set boundUs 0
-                set boundText "(no bound for the portable code)"
+                set boundText "(none for this kernel)"
             } else {
-                set boundUs [expr {$n * $cpb / $mhz}]
-                set boundText [format "%.3f cycles/byte" $cpb]
+                lassign $bound nsPerByte boundText
+                set boundUs [expr {$n * $nsPerByte / 1000.0}]
+                append boundText [format ": %.3f c/B" [expr {$nsPerByte * $mhz / 1000.0}]]
+                if {$kernelKey eq "cipher" && [dict exists $bounds shift-[width $name]]} {
+                    set w [width $name]
+                    set shiftUs [expr {$n * 128 * [dict get $bounds shift-$w] / ($w / 4.0) / 1000.0}]
+                    set shift [format "  (shifts alone: %.3f c/B, %.2f of it)" \
+                                   [expr {$shiftUs * $mhz / $n}] [expr {$shiftUs / $us}]]
+                }
             }
             set gbs [expr {$n / $us / 1000.0}]
             set ofBound [expr {$boundUs > 0 ? $boundUs / $us : 0}]
-            puts [format "  %-27s %-29s %6.2f GB/s %6.3f c/B  vs %-26s %6s  bound %-24s %5.2f" \
-                      $label [dict get $kernels $kernelKey] $gbs [expr {$us * $mhz / $n}] \
-                      $peerLabel $ratio "($boundText)" $ofBound]
+            puts [format "  %-27s %-29s %6.2f GB/s %6.3f c/B  vs %-26s %6s  bound %-42s %5.2f%s" \
+                      $label $name $gbs [expr {$us * $mhz / $n}] \
+                      $peerLabel $ratio "($boundText)" $ofBound $shift]
         }
-        unset cached mib C K
     }
 }

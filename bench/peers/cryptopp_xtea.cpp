@@ -54,6 +54,8 @@ int CryptoppXteaObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
 
 void ZvBenchBeforeInit(Tcl_Interp *interp);
 void ZvBenchKernelsInit(Tcl_Interp *interp);
+void ZvBenchBoundsInit(Tcl_Interp *interp);
+void ZvBenchFloorsInit(Tcl_Interp *interp);
 
 extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Interp *interp)
 {
@@ -69,5 +71,7 @@ extern "C" __attribute__((visibility("default"))) int Zvbenchpeers_Init(Tcl_Inte
     Tcl_CreateObjCommand(interp, "cryptoppXtea", CryptoppXteaObjCmd, nullptr, nullptr);
     ZvBenchBeforeInit(interp);
     ZvBenchKernelsInit(interp);
+    ZvBenchBoundsInit(interp);
+    ZvBenchFloorsInit(interp);
     return TCL_OK;
 }
