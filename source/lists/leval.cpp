@@ -175,6 +175,29 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
     return Tcl_ListObjGetElements(interp, *element, count, words);
 }
 
+/* Whether text is one word that Tcl's parser reads as itself: no white
+ * space, no command end, nothing to substitute, no quoting, no comment
+ * and no {*}.  Such a text is the command's only word, as it stands. */
+bool IsPlainWord(const char *text, Tcl_Size length)
+{
+    if (length == 0) {
+        return false;
+    }
+    for (Tcl_Size c = 0; c < length; ++c) {
+        auto ch = static_cast<unsigned char>(text[c]);
+        if (ch <= ' ') {
+            return false;
+        }
+        switch (ch) {
+        case '{': case '}': case '"': case '\\': case '[': case ']': case '$': case ';': case '#':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
 {
     for (Tcl_Size t = 0; t < count; ++t) {
@@ -217,6 +240,14 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
     Tcl_Size length;
     script_ = Tcl_GetStringFromObj(text, &length);
     const char *end = script_ + length;
+
+    // A command name alone (the common case) is its own word: the text's
+    // object is the word, so that the command it names, once looked up,
+    // stays on it from call to call.
+    if (IsPlainWord(script_, length)) {
+        Tcl_IncrRefCount(text);
+        return addFixed(interp, text, false);
+    }
 
     // Find the last command of the text.
     const char *last = nullptr;
@@ -348,11 +379,13 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    ObjRef results(Tcl_NewObj());
     if (count == 0) {
-        Tcl_SetObjResult(interp, results.get());
+        Tcl_SetObjResult(interp, Tcl_NewObj());
         return TCL_OK;
     }
+    // Room for every result is kept from the start (Tcl 8.5 and later take
+    // a count without elements as room to keep).
+    ObjRef results(Tcl_NewListObj(TclFeatures().listRoom ? count : 0, nullptr));
     ObjRef list(Tcl_DuplicateObj(objv[1]));
     if (Tcl_ListObjGetElements(interp, list.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -366,8 +399,19 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         return TCL_ERROR;
     }
 
+    // The elements' objects and strings lie all over memory: those a few
+    // elements further on are fetched ahead while this one's command runs.
+    constexpr Tcl_Size kObjectsAhead = 4, kStringsAhead = 2;
     CallWords call;
     for (Tcl_Size i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count) {
+            __builtin_prefetch(elems[i + kObjectsAhead]);
+        }
+        if (i + kStringsAhead < count) {
+            if (const char *bytes = elems[i + kStringsAhead]->bytes) {
+                __builtin_prefetch(bytes);
+            }
+        }
         Tcl_Size wordCount;
         Tcl_Obj **words;
         if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
