@@ -6,6 +6,7 @@
 #include "internal/zovormel.h"
 #include "common/white_space_core.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -143,26 +144,30 @@ void AddElementLine(Tcl_Interp *interp, Tcl_Size index)
     AddErrorInfoLine(interp, {"\"leval\" command on element"}, " ", static_cast<long long>(index));
 }
 
-/* The words of one element, as its list gives them.  An element without a
- * list form whose string holds none of the characters that the list parser
- * treats specially (white space, braces, double quotes, backslashes) is one
- * word, the element itself: that is read without converting it. */
+/* The characters that the list parser treats specially: white space,
+ * braces, double quotes and backslashes. */
+constexpr auto kListSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c) {
+        special[c] = zv::text::isSpace(static_cast<char>(c)) || c == '{' || c == '}' || c == '"' || c == '\\';
+    }
+    return special;
+}();
+
+/* The words of one element, as its list gives them.  An element with a
+ * string that holds none of the characters the list parser treats
+ * specially is one word, the element itself: that is read without
+ * converting it. */
 int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj ***words)
 {
-    if ((*element)->typePtr == nullptr || (*element)->bytes != nullptr) {
-        Tcl_Size length;
-        const char *text = Tcl_GetStringFromObj(*element, &length);
+    // (An object without a representation of another type always has
+    // its string.)
+    if (const char *text = (*element)->bytes) {
+        Tcl_Size length = (*element)->length;
         bool single = length > 0;
-        for (Tcl_Size c = 0; single && c < length; ++c) {
-            if (zv::text::isSpace(text[c])) {
+        for (Tcl_Size c = 0; c < length; ++c) {
+            if (kListSpecial[static_cast<unsigned char>(text[c])]) {
                 single = false;
-                break;
-            }
-            switch (text[c]) {
-            case '{': case '}': case '"': case '\\':
-                single = false;
-                break;
-            default:
                 break;
             }
         }
@@ -175,27 +180,38 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
     return Tcl_ListObjGetElements(interp, *element, count, words);
 }
 
-/* Whether text is one word that Tcl's parser reads as itself: no white
- * space, no command end, nothing to substitute, no quoting, no comment
- * and no {*}.  Such a text is the command's only word, as it stands. */
-bool IsPlainWord(const char *text, Tcl_Size length)
+/* How many words text is when it is words that Tcl's parser reads as
+ * they stand, separated by spaces and tabs: nothing to substitute, no
+ * quoting, no command end, no comment and no {*}; 0 for any other text
+ * (and a blank one).  *bare tells whether text is one such word with no
+ * space or tab around it. */
+Tcl_Size PlainWordCount(const char *text, Tcl_Size length, bool *bare)
 {
-    if (length == 0) {
-        return false;
-    }
+    Tcl_Size words = 0;
+    bool inWord = false;
+    *bare = true;
     for (Tcl_Size c = 0; c < length; ++c) {
         auto ch = static_cast<unsigned char>(text[c]);
-        if (ch <= ' ') {
-            return false;
+        if (ch == ' ' || ch == '\t') {
+            inWord = false;
+            *bare = false;
+            continue;
+        }
+        if (ch < ' ') {
+            return 0;
         }
         switch (ch) {
         case '{': case '}': case '"': case '\\': case '[': case ']': case '$': case ';': case '#':
-            return false;
+            return 0;
         default:
             break;
         }
+        if (!inWord) {
+            inWord = true;
+            ++words;
+        }
     }
-    return true;
+    return words;
 }
 
 bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
@@ -243,10 +259,13 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
 
     // A command name alone (the common case) is its own word: the text's
     // object is the word, so that the command it names, once looked up,
-    // stays on it from call to call.
-    if (IsPlainWord(script_, length)) {
+    // stays on it from call to call.  Plain words (a command and its first
+    // arguments) are the elements of the text read as a list, which stay
+    // on it in the same way.
+    bool bare;
+    if (Tcl_Size plain = PlainWordCount(script_, length, &bare); plain > 0) {
         Tcl_IncrRefCount(text);
-        return addFixed(interp, text, false);
+        return addFixed(interp, text, !(plain == 1 && bare));
     }
 
     // Find the last command of the text.
