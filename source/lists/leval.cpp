@@ -165,10 +165,24 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
     if (const char *text = (*element)->bytes) {
         Tcl_Size length = (*element)->length;
         bool single = length > 0;
-        for (Tcl_Size c = 0; c < length; ++c) {
-            if (kListSpecial[static_cast<unsigned char>(text[c])]) {
-                single = false;
-                break;
+        if (length > 0 && length <= 8) {
+            // Short words, the most common, without a branch on each
+            // character: the first four and the last four (each index
+            // kept within the string), which cover all of up to eight.
+            auto at = [text](Tcl_Size c) { return kListSpecial[static_cast<unsigned char>(text[c])]; };
+            Tcl_Size last = length - 1;
+            bool special = false;
+            for (Tcl_Size k = 0; k < 4; ++k) {
+                special |= at(k < last ? k : last);
+                special |= at(last - k > 0 ? last - k : 0);
+            }
+            single = !special;
+        } else {
+            for (Tcl_Size c = 0; c < length; ++c) {
+                if (kListSpecial[static_cast<unsigned char>(text[c])]) {
+                    single = false;
+                    break;
+                }
             }
         }
         if (single) {
@@ -421,7 +435,18 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     // The elements' objects and strings lie all over memory: those a few
     // elements further on are fetched ahead while this one's command runs.
     constexpr Tcl_Size kObjectsAhead = 4, kStringsAhead = 2;
+    // Words formed once are held for the whole walk, ahead of each
+    // element's words; the others are formed again for every element.
     CallWords call;
+    const bool formedOnce = !command.runsCode();
+    std::size_t fixedCount = 0;
+    if (formedOnce) {
+        if (int code = command.prepare(interp, call); code != TCL_OK) {
+            AddElementLine(interp, 0);
+            return code;  // (only want of memory)
+        }
+        fixedCount = call.size();
+    }
     for (Tcl_Size i = 0; i < count; ++i) {
         if (i + kObjectsAhead < count) {
             __builtin_prefetch(elems[i + kObjectsAhead]);
@@ -443,15 +468,17 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         // command's words may run code too (earlier commands, command
         // substitutions), which may do the same: the element is read again
         // after that.
-        if (int code = command.prepare(interp, call); code != TCL_OK) {
-            if (code == TCL_ERROR) {
-                AddElementLine(interp, i);
+        if (!formedOnce) {
+            if (int code = command.prepare(interp, call); code != TCL_OK) {
+                if (code == TCL_ERROR) {
+                    AddElementLine(interp, i);
+                }
+                return EndWithCode(interp, code);
             }
-            return EndWithCode(interp, code);
-        }
-        if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
-            call.clear();
-            return TCL_ERROR;
+            if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
+                call.clear();
+                return TCL_ERROR;
+            }
         }
         for (Tcl_Size w = 0; w < wordCount; ++w) {
             if (!call.push(words[w])) {
@@ -464,7 +491,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         } else {
             code = Tcl_EvalObjv(interp, static_cast<Tcl_Size>(call.size()), call.data(), 0);
         }
-        call.clear();
+        call.dropAfter(fixedCount);
         if (code != TCL_OK) {
             if (code == TCL_ERROR) {
                 AddElementLine(interp, i);
