@@ -200,6 +200,39 @@ proc bench::table::sizeOf {word} {
     expr [string map {KiB "*1024" MiB "*1048576" B ""} $word]
 }
 
+# hexdump of 1 MiB against binary encode hex in a fresh tclsh: the median
+# over rounds of the ratio, both in one procedure, alternately.
+proc bench::table::freshHexdump {} {
+    set loadScript [package ifneeded zoVormel [package present zoVormel]]
+    set child {
+        set f [open /dev/urandom rb]
+        set X [read $f 1048576]
+        close $f
+        proc run {X} {
+            set ratios {}
+            for {set r 0} {$r < 11} {incr r} {
+                foreach side [expr {$r % 2 ? {peer ours} : {ours peer}}] {
+                    set t [clock microseconds]
+                    if {$side eq "ours"} {
+                        for {set i 0} {$i < 10} {incr i} {hexdump $X}
+                    } else {
+                        for {set i 0} {$i < 10} {incr i} {binary encode hex $X}
+                    }
+                    set us($side) [expr {[clock microseconds] - $t}]
+                }
+                lappend ratios [expr {double($us(peer)) / $us(ours)}]
+            }
+            lindex [lsort -real $ratios] 5
+        }
+        puts [run $X]
+    }
+    # tclsh reads its standard input command by command and goes on after
+    # an error: the script is one command that exits on one.
+    set body "[list eval $loadScript]\n$child"
+    set script "if {\[catch [list $body] message\]} {puts stderr \$message; exit 1}"
+    lindex [split [string trim [exec [info nameofexecutable] << $script 2>@ stderr]] \n] end
+}
+
 # tcllib's peers: struct::set and sha2 count only in their C form.
 set bench::table::missing(sets) [bench::critclMissing struct::set \
     [expr {[catch {package require struct::set}] ? "" : [struct::set::Loaded]}]]
@@ -409,11 +442,23 @@ namespace eval bench::table {
         variable $cache
         array unset $cache
     }
+    # hexdump's result is 65,536 objects with a string each, two blocks
+    # from Tcl's allocator a line.  After the table's rows have made and
+    # freed millions of objects, the allocator's free lists run all over
+    # memory and each block taken from them is a cache miss: then the same
+    # call takes several times as long, as would any command that makes
+    # that many objects, while binary encode hex makes one.  The goal is
+    # measured in a fresh tclsh (a program that starts on the data); the
+    # figure in this process after the table is printed beside it.
     set rounds 11
-    bench::goal "hexdump vs binary encode hex, 1 MiB" \
-        [lindex [measure {set X [bench::table::bytes 1048576]} {hexdump $X} {binary encode hex $X}] 0] 0.3
+    set here [lindex [measure {set X [bench::table::bytes 1048576]} {hexdump $X} {binary encode hex $X}] 0]
+    set fresh [freshHexdump]
+    puts [format "  hexdump vs binary encode hex, 1 MiB: %.2f in a fresh process, %.2f here after the table" \
+              $fresh $here]
+    bench::goal "hexdump vs binary encode hex, 1 MiB (fresh process)" $fresh 0.3
     set rounds 5
 }
+
 
 # -- byte commands against their bounds ----------------------------------------
 #

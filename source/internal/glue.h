@@ -423,6 +423,13 @@ class HeldRefs {
         hold(obj);
         return true;
     }
+    /* Lets go of the references held after the first keep. */
+    void dropAfter(std::size_t keep) noexcept
+    {
+        while (held_ > keep) {
+            Tcl_DecrRefCount(room_[--held_]);
+        }
+    }
     /* Lets go of every reference held. */
     void clear() noexcept
     {

@@ -6,6 +6,7 @@
 #include "internal/zovormel.h"
 #include "common/white_space_core.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -143,27 +144,45 @@ void AddElementLine(Tcl_Interp *interp, Tcl_Size index)
     AddErrorInfoLine(interp, {"\"leval\" command on element"}, " ", static_cast<long long>(index));
 }
 
-/* The words of one element, as its list gives them.  An element without a
- * list form whose string holds none of the characters that the list parser
- * treats specially (white space, braces, double quotes, backslashes) is one
- * word, the element itself: that is read without converting it. */
+/* The characters that the list parser treats specially: white space,
+ * braces, double quotes and backslashes. */
+constexpr auto kListSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c) {
+        special[c] = zv::text::isSpace(static_cast<char>(c)) || c == '{' || c == '}' || c == '"' || c == '\\';
+    }
+    return special;
+}();
+
+/* The words of one element, as its list gives them.  An element with a
+ * string that holds none of the characters the list parser treats
+ * specially is one word, the element itself: that is read without
+ * converting it. */
 int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj ***words)
 {
-    if ((*element)->typePtr == nullptr || (*element)->bytes != nullptr) {
-        Tcl_Size length;
-        const char *text = Tcl_GetStringFromObj(*element, &length);
+    // (An object without a representation of another type always has
+    // its string.)
+    if (const char *text = (*element)->bytes) {
+        Tcl_Size length = (*element)->length;
         bool single = length > 0;
-        for (Tcl_Size c = 0; single && c < length; ++c) {
-            if (zv::text::isSpace(text[c])) {
-                single = false;
-                break;
+        if (length > 0 && length <= 8) {
+            // Short words, the most common, without a branch on each
+            // character: the first four and the last four (each index
+            // kept within the string), which cover all of up to eight.
+            auto at = [text](Tcl_Size c) { return kListSpecial[static_cast<unsigned char>(text[c])]; };
+            Tcl_Size last = length - 1;
+            bool special = false;
+            for (Tcl_Size k = 0; k < 4; ++k) {
+                special |= at(k < last ? k : last);
+                special |= at(last - k > 0 ? last - k : 0);
             }
-            switch (text[c]) {
-            case '{': case '}': case '"': case '\\':
-                single = false;
-                break;
-            default:
-                break;
+            single = !special;
+        } else {
+            for (Tcl_Size c = 0; c < length; ++c) {
+                if (kListSpecial[static_cast<unsigned char>(text[c])]) {
+                    single = false;
+                    break;
+                }
             }
         }
         if (single) {
@@ -173,6 +192,40 @@ int ElementWords(Tcl_Interp *interp, Tcl_Obj **element, Tcl_Size *count, Tcl_Obj
         }
     }
     return Tcl_ListObjGetElements(interp, *element, count, words);
+}
+
+/* How many words text is when it is words that Tcl's parser reads as
+ * they stand, separated by spaces and tabs: nothing to substitute, no
+ * quoting, no command end, no comment and no {*}; 0 for any other text
+ * (and a blank one).  *bare tells whether text is one such word with no
+ * space or tab around it. */
+Tcl_Size PlainWordCount(const char *text, Tcl_Size length, bool *bare)
+{
+    Tcl_Size words = 0;
+    bool inWord = false;
+    *bare = true;
+    for (Tcl_Size c = 0; c < length; ++c) {
+        auto ch = static_cast<unsigned char>(text[c]);
+        if (ch == ' ' || ch == '\t') {
+            inWord = false;
+            *bare = false;
+            continue;
+        }
+        if (ch < ' ') {
+            return 0;
+        }
+        switch (ch) {
+        case '{': case '}': case '"': case '\\': case '[': case ']': case '$': case ';': case '#':
+            return 0;
+        default:
+            break;
+        }
+        if (!inWord) {
+            inWord = true;
+            ++words;
+        }
+    }
+    return words;
 }
 
 bool IsPlainTokens(const Tcl_Token *tokens, Tcl_Size count)
@@ -217,6 +270,17 @@ int CommandText::setUp(Tcl_Interp *interp, Tcl_Obj *text)
     Tcl_Size length;
     script_ = Tcl_GetStringFromObj(text, &length);
     const char *end = script_ + length;
+
+    // A command name alone (the common case) is its own word: the text's
+    // object is the word, so that the command it names, once looked up,
+    // stays on it from call to call.  Plain words (a command and its first
+    // arguments) are the elements of the text read as a list, which stay
+    // on it in the same way.
+    bool bare;
+    if (Tcl_Size plain = PlainWordCount(script_, length, &bare); plain > 0) {
+        Tcl_IncrRefCount(text);
+        return addFixed(interp, text, !(plain == 1 && bare));
+    }
 
     // Find the last command of the text.
     const char *last = nullptr;
@@ -348,11 +412,13 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
     if (Tcl_ListObjGetElements(interp, objv[1], &count, &elems) != TCL_OK) {
         return TCL_ERROR;
     }
-    ObjRef results(Tcl_NewObj());
     if (count == 0) {
-        Tcl_SetObjResult(interp, results.get());
+        Tcl_SetObjResult(interp, Tcl_NewObj());
         return TCL_OK;
     }
+    // Room for every result is kept from the start (Tcl 8.5 and later take
+    // a count without elements as room to keep).
+    ObjRef results(Tcl_NewListObj(TclFeatures().listRoom ? count : 0, nullptr));
     ObjRef list(Tcl_DuplicateObj(objv[1]));
     if (Tcl_ListObjGetElements(interp, list.get(), &count, &elems) != TCL_OK) {
         return TCL_ERROR;
@@ -366,8 +432,30 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         return TCL_ERROR;
     }
 
+    // The elements' objects and strings lie all over memory: those a few
+    // elements further on are fetched ahead while this one's command runs.
+    constexpr Tcl_Size kObjectsAhead = 4, kStringsAhead = 2;
+    // Words formed once are held for the whole walk, ahead of each
+    // element's words; the others are formed again for every element.
     CallWords call;
+    const bool formedOnce = !command.runsCode();
+    std::size_t fixedCount = 0;
+    if (formedOnce) {
+        if (int code = command.prepare(interp, call); code != TCL_OK) {
+            AddElementLine(interp, 0);
+            return code;  // (only want of memory)
+        }
+        fixedCount = call.size();
+    }
     for (Tcl_Size i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count) {
+            __builtin_prefetch(elems[i + kObjectsAhead]);
+        }
+        if (i + kStringsAhead < count) {
+            if (const char *bytes = elems[i + kStringsAhead]->bytes) {
+                __builtin_prefetch(bytes);
+            }
+        }
         Tcl_Size wordCount;
         Tcl_Obj **words;
         if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
@@ -380,15 +468,17 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         // command's words may run code too (earlier commands, command
         // substitutions), which may do the same: the element is read again
         // after that.
-        if (int code = command.prepare(interp, call); code != TCL_OK) {
-            if (code == TCL_ERROR) {
-                AddElementLine(interp, i);
+        if (!formedOnce) {
+            if (int code = command.prepare(interp, call); code != TCL_OK) {
+                if (code == TCL_ERROR) {
+                    AddElementLine(interp, i);
+                }
+                return EndWithCode(interp, code);
             }
-            return EndWithCode(interp, code);
-        }
-        if (command.runsCode() && ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
-            call.clear();
-            return TCL_ERROR;
+            if (ElementWords(interp, &elems[i], &wordCount, &words) != TCL_OK) {
+                call.clear();
+                return TCL_ERROR;
+            }
         }
         for (Tcl_Size w = 0; w < wordCount; ++w) {
             if (!call.push(words[w])) {
@@ -401,7 +491,7 @@ int LevalObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[])
         } else {
             code = Tcl_EvalObjv(interp, static_cast<Tcl_Size>(call.size()), call.data(), 0);
         }
-        call.clear();
+        call.dropAfter(fixedCount);
         if (code != TCL_OK) {
             if (code == TCL_ERROR) {
                 AddElementLine(interp, i);
