@@ -11,15 +11,7 @@
 
 namespace zv::bench {
 
-long clmul128Loop(long rounds)
-{
-    const __m128i k = _mm_set_epi64x(0x1db710641, 0x1f7011641);
-    ZV_TWELVE_FROM(k);
-    for (long i = 0; i < rounds; ++i) {
-        asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : "x"(k));
-    }
-    return 12 * rounds;
-}
+ZV_BOUND_LOOP(clmul128Loop, _mm_set_epi64x(0x1db710641, 0x1f7011641), "x", 12)
 
 }  // namespace zv::bench
 

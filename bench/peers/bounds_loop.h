@@ -18,4 +18,19 @@
     auto a0 = seed, a1 = seed, a2 = seed, a3 = seed, a4 = seed, a5 = seed; \
     auto a6 = seed, a7 = seed, a8 = seed, a9 = seed, a10 = seed, a11 = seed
 
+// ZV_BOUND_LOOP(NAME, SEED, CONSTRAINT, COUNT): long NAME(long rounds), the
+// twelve chains of ZV_STEP (the file's own), each register and the constant
+// operand (CONSTRAINT) starting from SEED; returns the instructions it ran,
+// COUNT a round.
+#define ZV_BOUND_LOOP(name, seed, constraint, count)                                   \
+    long name(long rounds)                                                             \
+    {                                                                                  \
+        const auto k = seed;                                                           \
+        ZV_TWELVE_FROM(k);                                                             \
+        for (long i = 0; i < rounds; ++i) {                                            \
+            asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : constraint(k));     \
+        }                                                                              \
+        return (count) * rounds;                                                       \
+    }
+
 #endif

@@ -14,25 +14,9 @@
 
 namespace zv::bench {
 
-long shift256Loop(long rounds)
-{
-    const __m256i k = _mm256_set1_epi32(0x9e3779b9);
-    ZV_TWELVE_FROM(k);
-    for (long i = 0; i < rounds; ++i) {
-        asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : "v"(k));
-    }
-    return 24 * rounds;
-}
+ZV_BOUND_LOOP(shift256Loop, _mm256_set1_epi32(0x9e3779b9), "v", 24)
 
-long shift512Loop(long rounds)
-{
-    const __m512i k = _mm512_set1_epi32(0x9e3779b9);
-    ZV_TWELVE_FROM(k);
-    for (long i = 0; i < rounds; ++i) {
-        asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : "v"(k));
-    }
-    return 24 * rounds;
-}
+ZV_BOUND_LOOP(shift512Loop, _mm512_set1_epi32(0x9e3779b9), "v", 24)
 
 // One half-round of the cipher on seven independent pairs of registers,
 // y += ((z << 4 ^ z >> 5) + z) ^ k and then the same with y and z swapped:

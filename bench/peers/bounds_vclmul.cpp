@@ -11,25 +11,9 @@
 
 namespace zv::bench {
 
-long clmul256Loop(long rounds)
-{
-    const __m256i k = _mm256_set1_epi64x(0x1f7011641);
-    ZV_TWELVE_FROM(k);
-    for (long i = 0; i < rounds; ++i) {
-        asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : "v"(k));
-    }
-    return 12 * rounds;
-}
+ZV_BOUND_LOOP(clmul256Loop, _mm256_set1_epi64x(0x1f7011641), "v", 12)
 
-long clmul512Loop(long rounds)
-{
-    const __m512i k = _mm512_set1_epi64(0x1f7011641);
-    ZV_TWELVE_FROM(k);
-    for (long i = 0; i < rounds; ++i) {
-        asm volatile(ZV_TWELVE(ZV_STEP) : ZV_TWELVE_OPERANDS : "v"(k));
-    }
-    return 12 * rounds;
-}
+ZV_BOUND_LOOP(clmul512Loop, _mm512_set1_epi64(0x1f7011641), "v", 12)
 
 }  // namespace zv::bench
 
