@@ -264,20 +264,13 @@ void CreateCommand(Tcl_Interp *interp, const char *name, const CommandRow &row,
     Tcl_CreateObjCommand(interp, name, row.proc, clientData, nullptr);
 }
 
-/* Exports the commands named from ::zoVormel, for [namespace import]. */
+/* Exports the commands named from ::zoVormel, for [namespace import]:
+ * names is a list, whose string form gives each name as one word. */
 int ExportAll(Tcl_Interp *interp, Tcl_Obj *names)
 {
-    ObjRef command(Tcl_NewListObj(0, nullptr));
-    for (const char *word : {"::namespace", "eval", "::zoVormel"}) {
-        Tcl_ListObjAppendElement(nullptr, command.get(), Tcl_NewStringObj(word, -1));
-    }
-    ObjRef script(Tcl_NewListObj(0, nullptr));
-    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("::namespace", -1));
-    Tcl_ListObjAppendElement(nullptr, script.get(), Tcl_NewStringObj("export", -1));
-    Tcl_ListObjAppendList(nullptr, script.get(), names);
-    Tcl_ListObjAppendElement(nullptr, command.get(), script.get());
     ObjRef savedResult(Tcl_GetObjResult(interp));
-    int code = Tcl_EvalObjEx(interp, command.get(), TCL_EVAL_GLOBAL);
+    int code = EvalWords(interp, {"::namespace", "eval", "::zoVormel",
+                                  std::string("::namespace export ") + Tcl_GetString(names)});
     if (code == TCL_OK) {
         Tcl_SetObjResult(interp, savedResult.get());
     }
